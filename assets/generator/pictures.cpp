@@ -25,8 +25,8 @@ QColor withAlpha(QColor c, int a)
     return c;
 }
 
-// Smooth value noise on a lattice of `cell` pixels (stretched by `aspect`
-// along y), used for paper grain and dry-brush streaks.
+// Smooth value noise on a lattice of cellX × cellY pixels; long flat cells
+// give the dry-brush streaks, square ones the grain and the body texture.
 class ValueNoise {
 public:
     ValueNoise(std::uint32_t seed, int w, int h, double cellX, double cellY)
@@ -746,7 +746,6 @@ QImage banner(int frame)
             q.setRenderHint(QPainter::Antialiasing);
             q.fillPath(sp, QColor(0xc4, 0x16, 0x14));
             q.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-            q.strokePath(sp.translated(0, 0), QPen(Qt::black, 0.1));
             const QPainterPath ch = fitPath(textPath(QStringLiteral("墨"), cjkFont(true, 120, true)),
                                             seal.adjusted(5 * S, 5 * S, -5 * S, -5 * S));
             q.fillPath(ch, Qt::black);

@@ -1,0 +1,29 @@
+#include "platform/combobox.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace platform {
+
+ComboBox::ComboBox(QWidget* parent)
+    : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    lineEdit()->installEventFilter(this);
+    connect(this, &QComboBox::activated, this, [this] { emit Click(); });
+}
+
+bool ComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    // Return in the text field would choose the matching item; typing is no choice.
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+} // namespace platform

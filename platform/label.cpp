@@ -1,0 +1,81 @@
+#include "platform/label.h"
+
+#include "platform/handles.h"
+#include "platform/mouseargs.h"
+#include "platform/services.h"
+#include "platform/twips.h"
+
+#include <QMouseEvent>
+
+namespace platform {
+
+Label::Label(QWidget* parent)
+    : QLabel(parent)
+    , m_handle(Handles::registerWindow(this))
+{
+    setMouseTracking(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextFormat(Qt::PlainText);
+}
+
+void Label::setCaption(const QString& caption)
+{
+    setText(caption);
+    if (m_autoSize)
+        resize(sizeHint());
+}
+
+void Label::setTop(float twips)
+{
+    m_top = twips;
+    move(x(), twipsToPixelsY(double(twips)));
+}
+
+float Label::heightTwips() const
+{
+    return float(height()) * twipsPerPixelY();
+}
+
+void Label::setAutoSize(bool on)
+{
+    m_autoSize = on;
+    if (on)
+        resize(sizeHint());
+}
+
+void Label::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    const quint64 movesBefore = windowMovesStarted();
+    const MouseArgs a = pressArgs(event);
+    m_pressed = event->button();
+    emit MouseDown(a.button, a.shift, a.x, a.y);
+    // A press that became a window move is finished by the move: no Click follows.
+    if (windowMovesStarted() != movesBefore)
+        m_pressed = Qt::NoButton;
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    const Qt::MouseButton pressed = m_pressed;
+    m_pressed = Qt::NoButton;
+    if (event->button() != pressed)
+        return;
+    if ((pressed == Qt::LeftButton || pressed == Qt::RightButton)
+        && rect().contains(event->position().toPoint()))
+        emit Click();
+}
+
+void Label::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void Label::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double-click is a press like any other.
+    mousePressEvent(event);
+}
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#include "platform/picturebox.h"
+
+#include "platform/mouseargs.h"
+#include "platform/twips.h"
+
+#include <QMouseEvent>
+
+namespace platform {
+
+PictureBox::PictureBox(QWidget* parent)
+    : QFrame(parent)
+    , m_handle(Handles::registerWindow(this))
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    setMouseTracking(true);
+}
+
+void PictureBox::setPicture(const QIcon& icon, QSize size)
+{
+    m_picture = icon;
+    m_pictureHandle = Handles::registerIcon(icon);
+    resize(size);
+}
+
+qint32 PictureBox::windowMessage(quint32 message, qint32, qint32 lParam)
+{
+    if (message != WM_MOUSEMOVE)
+        return 0;
+    // The runtime reads the low word as x and the high word as y, in pixels.
+    const float x = float(qint16(lParam & 0xFFFF)) * twipsPerPixelX();
+    const float y = float(qint16((lParam >> 16) & 0xFFFF)) * twipsPerPixelY();
+    emit MouseMove(0, 0, x, y);
+    return 0;
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    const MouseArgs a = moveArgs(event);
+    emit MouseMove(a.button, a.shift, a.x, a.y);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+} // namespace platform

@@ -1,0 +1,45 @@
+#include "platform/services.h"
+
+#include "platform/handles.h"
+
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+quint64 g_windowMoves = 0;
+} // namespace
+
+quint64 windowMovesStarted()
+{
+    return g_windowMoves;
+}
+
+qint32 Services::SendMessageA(qint32 hWnd, quint32 message, qint32 wParam, qint32 lParam)
+{
+    return deliverMessage(hWnd, message, wParam, lParam);
+}
+
+qint32 Services::SendMessageA(qint32 hWnd, quint32 message, qint32 wParam, qint32* lParam)
+{
+    if (message == WM_NCLBUTTONDOWN && wParam == HTCAPTION) {
+        // A press on the caption: the window manager moves the window. Nothing is
+        // read from lParam; the caller passes the address of a zero.
+        if (auto* w = qobject_cast<QWidget*>(Handles::window(hWnd))) {
+            ++g_windowMoves;
+            moveWindow(w->window());
+        }
+        return 0;
+    }
+    return deliverMessage(hWnd, message, wParam, lParam ? *lParam : 0);
+}
+
+qint32 Services::Shell_NotifyIconA(qint32 message, NotifyIconData& data)
+{
+    const QByteArray layout = data.toLayout();
+    const qint32 result = notifyIcon(message, layout);
+    data = NotifyIconData::fromLayout(layout);
+    return result;
+}
+
+} // namespace platform

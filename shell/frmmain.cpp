@@ -1,0 +1,492 @@
+#include "shell/frmmain.h"
+
+#include "browser/categories.h"
+#include "browser/hover.h"
+#include "browser/previewpage.h"
+#include "browser/effectcodec.h"
+#include "platform/combobox.h"
+#include "platform/filelistbox.h"
+#include "platform/handler.h"
+#include "platform/handles.h"
+#include "platform/image.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+#include "platform/mouseargs.h"
+#include "platform/picturebox.h"
+#include "platform/runtimeerror.h"
+#include "platform/services.h"
+#include "platform/textbox.h"
+#include "platform/timercontrol.h"
+#include "platform/twips.h"
+#include "shell/frmmainlayout.h"
+#include "shell/links.h"
+#include "shell/module1.h"
+#include "shell/previewwriter.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTime>
+
+using namespace platform;
+
+namespace {
+
+QPixmap picture(const char* name)
+{
+    return QPixmap(QStringLiteral(":/assets/") + QString::fromLatin1(name));
+}
+
+// The time alone in the user's long format: hours, minutes and seconds, no zone.
+QString clockFormat()
+{
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        out += c;
+    }
+    out = out.trimmed();
+    return out.isEmpty() ? QStringLiteral("HH:mm:ss") : out;
+}
+
+QString creditsText()
+{
+    return QStringLiteral("墨匣\n网页特效宝库\n青梧系列软件\n\n作者：闻溪\n\n主页：\nwww.wenxi.example.com\n\n"
+                          "信箱：\nwenxi@example.com\n\n欢迎使用，\n如有建议请来信。");
+}
+
+} // namespace
+
+template<typename F>
+auto Frmmain::guarded(F handler)
+{
+    return [this, handler](auto&&... args) {
+        runHandler(m_services, this, [&] { handler(args...); });
+    };
+}
+
+Frmmain::Frmmain(Services& services, const QString& programFolder, QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_programFolder(programFolder)
+    , m_handle(Handles::registerWindow(this))
+    , m_background(picture("window.jpg"))
+    , m_clockFormat(clockFormat())
+{
+    setObjectName(QStringLiteral("Frmmain"));
+    setWindowTitle(QStringLiteral("墨匣"));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/moxia.ico")));
+    // No title bar, no border. Without a notification area the window keeps its
+    // taskbar entry, the only other way back to it once minimised.
+    Qt::WindowFlags flags = Qt::FramelessWindowHint;
+    flags |= m_services.notificationAreaAvailable() ? Qt::Tool : Qt::Window;
+    setWindowFlags(flags);
+    setFixedSize(twipsToPixelsX(shell::kFormWidthTwips), twipsToPixelsY(shell::kFormHeightTwips));
+    setMouseTracking(true);
+    setFont(QFont(QStringLiteral("宋体"), 9));
+
+    createControls();
+    applyLayout();
+    connectHandlers();
+    m_tray = std::make_unique<shell::TrayIcon>(m_services, *trayicon);
+}
+
+Frmmain::~Frmmain() = default;
+
+void Frmmain::createControls()
+{
+    Text3 = new TextBox(this);
+    Text3->setText(browser::previewHeader());
+    Text2 = new TextBox(this);
+    Text2->setText(QString::number(browser::kLibraryKey));
+    Timer2 = new TimerControl(this);
+    Timer2->setInterval(100);
+    Timer2->setEnabled(true); // its first tick comes through the event loop, after Load
+    Picture1 = new PictureBox(this);
+    Picture1->setAutoFillBackground(true);
+    Picture1->setStyleSheet(QStringLiteral("background-color: #C0FFC0;"));
+    Label6 = new Label(Picture1);
+    Label6->setWordWrap(true);
+    Label6->setCaption(creditsText());
+    trayicon = new PictureBox(this);
+    trayicon->setPicture(QIcon(QStringLiteral(":/assets/tray.ico")), QSize(36, 36));
+    Timer1 = new TimerControl(this);
+    Timer1->setInterval(1000);
+    Timer1->setEnabled(true);
+    File1 = new FileListBox(this);
+    Dir1 = new DirListBox(this);
+    Combo1 = new ComboBox(this);
+    for (const browser::Category& c : browser::categories())
+        Combo1->addItem(c.caption);
+    Combo1->setText(browser::categories().front().caption);
+    List1 = new ListBox(this);
+    Text1 = new TextBox(this);
+    Text1->setTabChangesFocus(true);
+    Label10 = new Label(this);
+    Label9 = new Label(this);
+    for (int i = 2; i >= 0; --i) {
+        LOGO[size_t(i)] = new Image(this);
+        LOGO[size_t(i)]->setObjectName(QStringLiteral("LOGO%1").arg(i));
+    }
+    LOGO[0]->setPicture(picture("logo0.gif"));
+    LOGO[1]->setPicture(picture("logo1.jpg"));
+    LOGO[2]->setPicture(picture("logo2.jpg"));
+    Label5 = new Label(this);
+    Label5->setCaption(QStringLiteral("感谢以下网站发表我的软件作品："));
+    Image5 = new Image(this);
+    Image5->setStretch(true);
+    Image5->setPicture(picture("image5.gif"));
+    Image4 = new Image(this);
+    Image4->setStretch(true);
+    Image4->setPicture(picture("image4.gif"));
+    Image3 = new Image(this);
+    Image3->setStretch(true);
+    Image3->setPicture(picture("image3.gif"));
+    Image2 = new Image(this);
+    Image2->setPicture(picture("image2.gif"));
+    Image1 = new Image(this);
+    Image1->setStretch(true);
+    Image1->setPicture(LOGO[0]->picture());
+    Imageb2 = new Image(this);
+    Imageb2->setPicture(picture("imageb2.jpg"));
+    Imageb1 = new Image(this);
+    Imageb1->setPicture(picture("imageb1.jpg"));
+    Imagea2 = new Image(this);
+    Imagea2->setPicture(picture("imagea2.jpg"));
+    Imagea1 = new Image(this);
+    Imagea1->setPicture(picture("imagea1.jpg"));
+    Imageb = new Image(this);
+    Imageb->setPicture(Imageb1->picture());
+    Imagea = new Image(this);
+    Imagea->setPicture(Imagea1->picture());
+    Label4 = new Label(this);
+    Label3 = new Label(this);
+    Label2 = new Label(this);
+    Label2->setCaption(QStringLiteral("墨匣"));
+    Label1 = new Label(this);
+    Label1->setCaption(QStringLiteral("特效类型："));
+    lblexit = new Label(this);
+
+    const std::pair<QObject*, const char*> names[] = {
+        {Text3, "Text3"},     {Text2, "Text2"},     {Timer2, "Timer2"},   {Picture1, "Picture1"},
+        {Label6, "Label6"},   {trayicon, "trayicon"}, {Timer1, "Timer1"}, {File1, "File1"},
+        {Dir1, "Dir1"},       {Combo1, "Combo1"},   {List1, "List1"},     {Text1, "Text1"},
+        {Label10, "Label10"}, {Label9, "Label9"},   {Label5, "Label5"},   {Image5, "Image5"},
+        {Image4, "Image4"},   {Image3, "Image3"},   {Image2, "Image2"},   {Image1, "Image1"},
+        {Imageb2, "Imageb2"}, {Imageb1, "Imageb1"}, {Imagea2, "Imagea2"}, {Imagea1, "Imagea1"},
+        {Imageb, "Imageb"},   {Imagea, "Imagea"},   {Label4, "Label4"},   {Label3, "Label3"},
+        {Label2, "Label2"},   {Label1, "Label1"},   {lblexit, "lblexit"},
+    };
+    for (const auto& [object, name] : names)
+        object->setObjectName(QString::fromLatin1(name));
+}
+
+void Frmmain::applyLayout()
+{
+    static const QCursor handCursor(QPixmap(QStringLiteral(":/assets/hand.cur")), 12, 1);
+    for (const shell::ControlLayout& c : shell::frmmainLayout()) {
+        auto* widget = findChild<QWidget*>(c.name);
+        if (!widget)
+            continue; // holders without a window: timers, the folder and file lists
+        setTwipsGeometry(widget, c.rect);
+        if (!c.toolTip.isEmpty())
+            widget->setToolTip(c.toolTip);
+        if (c.handPointer)
+            widget->setCursor(handCursor);
+        if (!c.fontFamily.isEmpty())
+            widget->setFont(QFont(c.fontFamily, 0));
+        if (c.pointSize > 0) {
+            QFont f = widget->font();
+            f.setPointSizeF(c.pointSize);
+            widget->setFont(f);
+        }
+        if (c.textColor.isValid()) {
+            QPalette p = widget->palette();
+            p.setColor(QPalette::WindowText, c.textColor);
+            widget->setPalette(p);
+        }
+        widget->setVisible(c.visible);
+    }
+    Label6->setTop(float(shell::layoutOf(QStringLiteral("Label6")).rect.top));
+    // Labels that size themselves to their captions.
+    Label5->setAutoSize(true);
+    Label2->setAutoSize(true);
+    Label1->setAutoSize(true);
+    // Pictures shown at their own size.
+    for (Image* image : {Image2, Imageb, Imagea})
+        image->resize(image->picture().deviceIndependentSize().toSize());
+
+    // Labels and images never take the focus; the code box comes first once shown.
+    setTabOrder(Text1, List1);
+    setTabOrder(List1, Combo1);
+    for (QWidget* w : {static_cast<QWidget*>(Picture1), static_cast<QWidget*>(trayicon)})
+        w->setFocusPolicy(Qt::NoFocus);
+    Text3->setFocusPolicy(Qt::NoFocus);
+    Text2->setFocusPolicy(Qt::NoFocus);
+    List1->setFocus();
+}
+
+void Frmmain::connectHandlers()
+{
+    connect(Combo1, &ComboBox::Click, this, guarded([this] { Combo1_Click(); }));
+    connect(List1, &ListBox::Click, this, guarded([this] { List1_Click(); }));
+    connect(List1, &ListBox::MouseMove, this,
+            guarded([this](short b, short s, float x, float y) { List1_MouseMove(b, s, x, y); }));
+    connect(Imagea, &Image::Click, this, guarded([this] { Imagea_Click(); }));
+    connect(Imageb, &Image::Click, this, guarded([this] { Imageb_Click(); }));
+    connect(Imagea, &Image::MouseMove, this, guarded([this](short, short, float, float) { Imagea_MouseMove(); }));
+    connect(Imageb, &Image::MouseMove, this, guarded([this](short, short, float, float) { Imageb_MouseMove(); }));
+    connect(Label2, &Label::MouseDown, this, guarded([this](short b, short, float, float) { Label2_MouseDown(b); }));
+    connect(Label3, &Label::MouseDown, this, guarded([this](short b, short, float, float) { Label3_MouseDown(b); }));
+    connect(Label9, &Label::MouseDown, this, guarded([this](short b, short, float, float) { Label9_MouseDown(b); }));
+    connect(Label9, &Label::Click, this, guarded([this] { Label9_Click(); }));
+    connect(Label10, &Label::Click, this, guarded([this] { Label10_Click(); }));
+    connect(lblexit, &Label::Click, this, guarded([this] { lblexit_Click(); }));
+    connect(trayicon, &PictureBox::MouseMove, this,
+            guarded([this](short, short, float x, float) { trayicon_MouseMove(x); }));
+    connect(Timer1, &TimerControl::Timer, this, guarded([this] { Timer1_Timer(); }));
+    connect(Timer2, &TimerControl::Timer, this, guarded([this] { Timer2_Timer(); }));
+    connect(Image1, &Image::Click, this, guarded([this] { Image1_Click(); }));
+    connect(Image2, &Image::Click, this, guarded([this] { Image2_Click(); }));
+    connect(Image3, &Image::Click, this, guarded([this] { Image3_Click(); }));
+    connect(Image5, &Image::Click, this, guarded([this] { Image5_Click(); }));
+}
+
+void Frmmain::Load()
+{
+    Dir1->setPath(browser::programPath(m_programFolder, QStringLiteral("\\data")));
+    Text1->move(twipsToPixelsX(2170), twipsToPixelsY(1170));
+    LogoFrame = 0;
+    m_tray->AddTrayIcon();
+}
+
+void Frmmain::showCentered()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    show();
+}
+
+void Frmmain::Combo1_Click()
+{
+    const QString text = Combo1->text();
+    // The read-out always tells what the list now holds, also when a step fails.
+    struct CountOnExit
+    {
+        Frmmain* form;
+        ~CountOnExit() { form->Label4->setCaption(browser::countCaption(form->List1->listCount())); }
+    } countOnExit{this};
+
+    const std::optional<int> row = browser::findCategory(text);
+    if (!row)
+        return;
+    List1->clearList();
+    const browser::Category& category = browser::categories()[size_t(*row)];
+    Dir1->setPath(browser::programPath(m_programFolder, category.folder));
+    File1->setPath(Dir1->path());
+    FillEffectList();
+}
+
+void Frmmain::FillEffectList()
+{
+    // One append of all names keeps a large category quick; the order is File1's,
+    // so item i of the list names file i of File1.
+    List1->addItemTexts(File1->names());
+}
+
+void Frmmain::List1_Click()
+{
+    Image2->hide();
+    Image3->hide();
+    Image4->hide();
+    Image5->hide();
+    Label5->hide();
+    Text1->show();
+    LoadEffectCode(*this);
+}
+
+void Frmmain::List1_MouseMove(short button, short, float x, float y)
+{
+    if (button != 0)
+        return;
+    const std::optional<qint32> lParam = browser::packListPoint(x, y, twipsPerPixelX(), twipsPerPixelY());
+    if (!lParam)
+        throw RuntimeError(RuntimeError::Overflow);
+    const qint32 r = m_services.SendMessageA(List1->hWnd(), LB_ITEMFROMPOINT, 0, *lParam);
+    const std::optional<int> item = browser::itemFromAnswer(r, List1->listCount());
+    if (!item) {
+        List1->setToolTipText(QString());
+        return;
+    }
+    List1->setToolTipText(List1->list(*item));
+    Label3->setCaption(List1->list(*item));
+}
+
+void Frmmain::Imagea_Click()
+{
+    if (Text1->text().isEmpty())
+        return;
+    m_lastPreviewPath = shell::writePreviewPage(m_programFolder, Text3->text(), Text1->text());
+    m_services.ShellExecuteA(0, nullptr, browser::toCodePage936(m_lastPreviewPath), nullptr,
+                             nullptr, SW_SHOWMAXIMIZED);
+}
+
+void Frmmain::Imageb_Click()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(Text1->text());
+}
+
+void Frmmain::Imagea_MouseMove()
+{
+    Imagea->setPicture(Imagea2->picture());
+}
+
+void Frmmain::Imageb_MouseMove()
+{
+    Imageb->setPicture(Imageb2->picture());
+}
+
+void Frmmain::Frmmain_MouseMove()
+{
+    Imagea->setPicture(Imagea1->picture());
+    Imageb->setPicture(Imageb1->picture());
+}
+
+void Frmmain::startDrag(short button)
+{
+    if (button != 1)
+        return;
+    m_services.ReleaseCapture();
+    qint32 zero = 0;
+    m_services.SendMessageA(hWnd(), WM_NCLBUTTONDOWN, HTCAPTION, &zero);
+}
+
+void Frmmain::Frmmain_MouseDown(short button)
+{
+    startDrag(button);
+}
+
+void Frmmain::Label2_MouseDown(short button)
+{
+    startDrag(button);
+}
+
+void Frmmain::Label3_MouseDown(short button)
+{
+    startDrag(button);
+}
+
+void Frmmain::Label9_MouseDown(short button)
+{
+    startDrag(button);
+}
+
+void Frmmain::Label9_Click()
+{
+    Timer1->setEnabled(!Timer1->enabled());
+}
+
+void Frmmain::Label10_Click()
+{
+    // Hidden, the window comes back through its icon; with no notification area
+    // there is no icon, so the window manager minimises it instead.
+    if (m_services.notificationAreaAvailable())
+        hide();
+    else
+        showMinimized();
+}
+
+void Frmmain::lblexit_Click()
+{
+    m_tray->RemoveTrayIcon();
+    m_services.End();
+}
+
+void Frmmain::trayicon_MouseMove(float x)
+{
+    if (!shell::TrayIcon::showsWindow(x, twipsPerPixelX()))
+        return;
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void Frmmain::Timer1_Timer()
+{
+    Label9->setCaption(QLocale::system().toString(QTime::currentTime(), m_clockFormat));
+    Image1->setPicture(LOGO[size_t(LogoFrame)]->picture());
+    LogoFrame = short(LogoFrame + 1);
+    if (LogoFrame == 3)
+        LogoFrame = 0;
+}
+
+void Frmmain::Timer2_Timer()
+{
+    Label6->setTop(Label6->top() - 10.0f);
+    if (Label6->top() < -Label6->heightTwips())
+        Label6->setTop(float(Picture1->height()) * twipsPerPixelY());
+}
+
+void Frmmain::openAddress(const QString& address)
+{
+    m_services.ShellExecuteA(0, nullptr, browser::toCodePage936(address), nullptr, nullptr,
+                             SW_SHOWMAXIMIZED);
+}
+
+void Frmmain::Image1_Click()
+{
+    openAddress(shell::authorHomePage());
+}
+
+void Frmmain::Image2_Click()
+{
+    openAddress(shell::publishingSite1());
+}
+
+void Frmmain::Image3_Click()
+{
+    openAddress(shell::publishingSite2());
+}
+
+void Frmmain::Image5_Click()
+{
+    openAddress(shell::publishingSite3());
+}
+
+void Frmmain::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_background);
+}
+
+void Frmmain::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    // Only points that no visible control covers belong to the window itself.
+    if (childAt(event->position().toPoint()))
+        return;
+    const MouseArgs a = pressArgs(event);
+    runHandler(m_services, this, [&] { Frmmain_MouseDown(a.button); });
+}
+
+void Frmmain::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (childAt(event->position().toPoint()))
+        return;
+    runHandler(m_services, this, [&] { Frmmain_MouseMove(); });
+}

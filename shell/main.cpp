@@ -1,0 +1,30 @@
+#include "platform/qtservices.h"
+#include "platform/runtimeerror.h"
+#include "shell/fonts.h"
+#include "shell/frmmain.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("moxia"));
+    QApplication::setApplicationDisplayName(QStringLiteral("墨匣"));
+    // Hidden, the window waits for its icon; only the close spot ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    shell::installFontFallbacks();
+
+    platform::QtServices services;
+    Frmmain form(services, QCoreApplication::applicationDirPath());
+    try {
+        form.Load();
+    } catch (const platform::RuntimeError& error) {
+        // Without its library the program has nothing to show: say which folder is
+        // missing and end before any window or icon appears.
+        services.reportError(nullptr, QStringLiteral("找不到特效库文件夹，程序无法启动。\n\n")
+                                          + error.message());
+        return 1;
+    }
+    form.showCentered();
+    return app.exec();
+}

@@ -37,12 +37,12 @@ const CHROMIUM_ARGS = [
 ];
 
 const VIEWPORT = { width: 800, height: 600 };
-const SETTLE_MS = 400;
+const SETTLE_MS = 300;
 const ANIMATION_GAP_MS = 1000;
 // A second look a little later, so an animation whose period happens to be exactly one second is not
 // mistaken for a still page.
 const ANIMATION_EXTRA_MS = 350;
-const AFTER_ACTION_MS = 600;
+const AFTER_ACTION_MS = 500;
 const EFFECT_TIMEOUT_MS = 60000;
 
 // Close enough to what the program writes that an effect behaves the same under it; only used with
@@ -66,7 +66,7 @@ function usage(msg) {
 }
 
 function parseArgs(argv) {
-  const opts = { only: [], jobs: 2, chromium: process.env.MOXIA_CHROMIUM || '/usr/bin/chromium' };
+  const opts = { only: [], jobs: 4, chromium: process.env.MOXIA_CHROMIUM || '/usr/bin/chromium' };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
     const value = () => {
@@ -324,8 +324,16 @@ function allowedUrl(u, pageUrl) {
 }
 
 async function freeze(page) {
-  const now = await page.evaluate(() => Date.now());
-  await page.clock.pauseAt(now + 1);
+  // The page clock keeps running between reading it and pausing it, so aim a little ahead.
+  for (const ahead of [20, 200, 2000]) {
+    const now = await page.evaluate(() => Date.now());
+    try {
+      await page.clock.pauseAt(now + ahead);
+      break;
+    } catch (e) {
+      if (ahead === 2000) throw e;
+    }
+  }
   await page.evaluate(() => {
     const running = document.getAnimations().filter((a) => a.playState === 'running');
     running.forEach((a) => a.pause());
@@ -388,6 +396,15 @@ async function locate(page, sel, headerCount) {
   return { el, box, label };
 }
 
+async function stillChanging(page) {
+  const a = await shot(page);
+  await page.waitForTimeout(600);
+  const b = await shot(page);
+  if (!sameShot(a, b)) return true;
+  await page.waitForTimeout(ANIMATION_EXTRA_MS);
+  return !sameShot(b, await shot(page));
+}
+
 const ACTION_NAMES = { 悬停: 'hovering over', 点击: 'clicking', 键盘: 'typing into' };
 
 async function checkInteraction(page, claim, state) {
@@ -401,7 +418,9 @@ async function checkInteraction(page, claim, state) {
   if (claim.word === '点击') await page.mouse.move(box.x, box.y, { steps: 4 });
   await page.waitForTimeout(300);
 
-  const frozen = state.animates;
+  // Only freeze a page that is still moving now; one that merely played an intro has settled and
+  // can be judged with its timers running, which is what a reply to the click may need.
+  const frozen = state.animates && await stillChanging(page);
   if (frozen) await freeze(page);
   await page.waitForTimeout(150);
   let before = await shot(page);
@@ -415,6 +434,18 @@ async function checkInteraction(page, claim, state) {
   const domBefore = await page.evaluate(domState);
   state.events.dialogs = 0;
   state.events.popups = 0;
+  const changed = async () => {
+    if (state.events.dialogs || state.events.popups) return true;
+    if (!stillMoving && !sameShot(before, await shot(page))) return true;
+    return (await page.evaluate(domState)) !== domBefore;
+  };
+
+  const hit = await page.evaluate(({ x, y }) => {
+    const e = document.elementFromPoint(x, y);
+    if (!e) return 'nothing';
+    return `<${e.tagName.toLowerCase()}${e.id ? `#${e.id}` : ''}${typeof e.className === 'string' && e.className.trim() ? `.${e.className.trim().split(/\s+/).join('.')}` : ''}>`;
+  }, box);
+  const where = `its centre (${Math.round(box.x)},${Math.round(box.y)}) is on ${hit}`;
 
   if (claim.word === '悬停') {
     await page.mouse.move(box.x, box.y, { steps: 6 });
@@ -431,18 +462,19 @@ async function checkInteraction(page, claim, state) {
         window.focus();
       });
     }
+    // Look after every step: arrows in opposite directions can undo each other (a slider nudged
+    // right and then left ends where it began).
     await page.keyboard.type('moxia', { delay: 40 });
-    for (const k of ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']) {
+    await page.waitForTimeout(200);
+    if (await changed()) return null;
+    for (const k of ['ArrowRight', 'ArrowDown', 'ArrowLeft', 'ArrowUp']) {
       await page.keyboard.press(k);
-      await page.waitForTimeout(40);
+      await page.waitForTimeout(200);
+      if (await changed()) return null;
     }
   }
   await page.waitForTimeout(AFTER_ACTION_MS);
-
-  if (state.events.dialogs || state.events.popups) return null;
-  const after = await shot(page);
-  if (!stillMoving && !sameShot(before, after)) return null;
-  if ((await page.evaluate(domState)) !== domBefore) return null;
+  if (await changed()) return null;
 
   if (frozen) {
     // Some effects answer by stopping their own movement (a ticker that halts under the pointer).
@@ -455,9 +487,9 @@ async function checkInteraction(page, claim, state) {
       await page.waitForTimeout(ANIMATION_EXTRA_MS);
       if (sameShot(b, await shot(page))) return null;
     }
-    return `${claim.word}: ${ACTION_NAMES[claim.word]} ${label} changed nothing (the page moves by itself, so it was compared with timers and animations paused)`;
+    return `${claim.word}: ${ACTION_NAMES[claim.word]} ${label} changed nothing; ${where} (the page moves by itself, so it was compared with timers and animations paused)`;
   }
-  return `${claim.word}: ${ACTION_NAMES[claim.word]} ${label} changed nothing on the page`;
+  return `${claim.word}: ${ACTION_NAMES[claim.word]} ${label} changed nothing on the page${claim.word === '键盘' ? '' : `; ${where}`}`;
 }
 
 async function checkEffect(browser, headers, prepared) {
@@ -627,7 +659,7 @@ async function composeSheets(browser, opts, effects, results, workDir) {
       h1 { margin: 0 0 18px; font-size: 26px; font-weight: 700; }
       h1 small { margin-left: 12px; font-size: 15px; font-weight: 400; color: #7a7065; }
       .grid { display: grid; grid-template-columns: repeat(4, 280px); gap: 18px; }
-      figure { margin: 0; background: #fff; border: 1px solid #d8d0c2; box-shadow: 0 1px 3px rgba(0,0,0,.08); }
+      figure { margin: 0; background: #fff; outline: 1px solid #d8d0c2; box-shadow: 0 1px 3px rgba(0,0,0,.08); }
       img, .none { display: block; width: 280px; height: 210px; border-bottom: 1px solid #e6dfd2; }
       .none { display: flex; align-items: center; justify-content: center; color: #a09486; background: #faf8f3; }
       figcaption { padding: 6px 8px 7px; font-size: 14px; line-height: 1.3; overflow-wrap: anywhere; }

@@ -10,10 +10,6 @@ namespace {
 
 constexpr bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 
-// A byte that no code page 936 sequence starts with: the converter turns it into
-// U+FFFD, which is what stands in for a code that gives no character.
-constexpr char kNoCharacter = char(0xFF);
-
 const char* const kCodePage = "GBK";
 
 } // namespace
@@ -57,7 +53,7 @@ DecodedBytes decodeStored(QByteArrayView stored, int key)
             dst[o++] = char(u >> 8);
             dst[o++] = char(u & 0xFF);
         } else {
-            dst[o++] = kNoCharacter;
+            out.noCharacterAt.append(o);
         }
     }
     out.plain.truncate(o);
@@ -79,7 +75,19 @@ QByteArray toCodePage936(QStringView text)
 QString decodeEffect(QByteArrayView stored, int key)
 {
     const DecodedBytes bytes = decodeStored(stored, key);
-    QString text = fromCodePage936(bytes.plain);
+    QString text;
+    if (bytes.noCharacterAt.isEmpty()) {
+        text = fromCodePage936(bytes.plain);
+    } else {
+        // Convert the runs between the gaps on their own, so a stand-in marks each gap.
+        qsizetype from = 0;
+        for (const qsizetype at : bytes.noCharacterAt) {
+            text += fromCodePage936(QByteArrayView(bytes.plain).sliced(from, at - from));
+            text += QChar::ReplacementCharacter;
+            from = at;
+        }
+        text += fromCodePage936(QByteArrayView(bytes.plain).sliced(from));
+    }
     if (bytes.truncated)
         text.append(QChar::ReplacementCharacter);
     return text;

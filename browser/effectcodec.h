@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -26,6 +27,9 @@ struct DecodedBytes
 {
     QByteArray plain;       // plain code page 936 bytes
     bool truncated = false; // the file ended inside a two-byte character
+    // Offsets into plain where a code stood that makes no character (rare: only a
+    // key that does not suit the file gives one).
+    QList<qsizetype> noCharacterAt;
 };
 
 // Takes the key off every character of an effect file. Linear in the input.

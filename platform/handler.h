@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <exception>
+
 namespace platform {
 
 // Runs an event handler the way the runtime does, except that a run-time error is
@@ -16,6 +18,9 @@ void runHandler(Services& services, QWidget* owner, Handler&& handler)
         handler();
     } catch (const RuntimeError& error) {
         services.reportError(owner, error.message());
+    } catch (const std::exception& error) {
+        // Out of memory on a huge file and the like: say so and keep the program.
+        services.reportError(owner, QStringLiteral("运行时错误：%1").arg(QString::fromLocal8Bit(error.what())));
     }
 }
 

@@ -4,6 +4,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
+
 namespace browser {
 
 namespace {
@@ -32,24 +34,52 @@ DecodedBytes decodeStored(QByteArrayView stored, int key)
     const auto* src = reinterpret_cast<const unsigned char*>(stored.data());
     qsizetype i = 0;
     qsizetype o = 0;
+    // Code is mostly ASCII, and a byte below 0x80 that is at least the key decodes
+    // to itself minus the key. Eight such bytes at a time go through one word;
+    // a word holding anything else falls back to the character loop below.
+    const bool wordsPossible = key >= 0 && key < 0x80;
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighBits = 0x80 * kOnes;
+    const quint64 keyBytes = wordsPossible ? quint64(key) * kOnes : 0;
+    const quint64 reachHigh = wordsPossible ? quint64(0x80 - key) * kOnes : 0;
+    qsizetype slowUntil = 0;
     while (i < n) {
+        if (wordsPossible && i >= slowUntil) {
+            while (i + 8 <= n) {
+                quint64 word;
+                std::memcpy(&word, src + i, 8);
+                // Every byte below 0x80, and every byte plus 0x80 - key reaching 0x80.
+                if ((word & kHighBits) != 0 || ((word + reachHigh) & kHighBits) != kHighBits)
+                    break;
+                word -= keyBytes; // no byte borrows: each is at least the key
+                std::memcpy(dst + o, &word, 8);
+                i += 8;
+                o += 8;
+            }
+            // Characters one at a time up to the end of the word that did not fit.
+            slowUntil = i + 8;
+            if (i >= n)
+                break;
+        }
         const unsigned char b = src[i];
-        int d;
+        // Wide enough for any key the key box can hold: far keys give no character
+        // instead of wrapping round to one.
+        qint64 d;
         if (isLeadByte(b)) {
             if (i + 1 == n) {
                 out.truncated = true;
                 break;
             }
-            d = (int(b) << 8 | src[i + 1]) - 65536 - key;
+            d = qint64(int(b) << 8 | src[i + 1]) - 65536 - key;
             i += 2;
         } else {
-            d = int(b) - key;
+            d = qint64(b) - key;
             ++i;
         }
         if (d >= 0 && d <= 255) {
             dst[o++] = char(d);
         } else if (d < 0 && d >= -32768) {
-            const int u = d + 65536;
+            const int u = int(d + 65536);
             dst[o++] = char(u >> 8);
             dst[o++] = char(u & 0xFF);
         } else {
@@ -147,7 +177,7 @@ EncodeResult encodeEffect(QStringView plain, int key)
                 d = (static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]))
                     - 65536;
         }
-        const int c = d + key;
+        const qint64 c = qint64(d) + key; // no wrap-round for far keys
         if (d >= 0) {
             if (c < 0 || c > 255 || isLeadByte(static_cast<unsigned char>(c))) {
                 refuse("would not read back as the same character once shifted by the key");
@@ -155,7 +185,7 @@ EncodeResult encodeEffect(QStringView plain, int key)
             }
             out.append(char(c));
         } else {
-            const int u = c + 65536;
+            const int u = int(c + 65536);
             if (c >= 0 || c < -32768 || !isLeadByte(static_cast<unsigned char>(u >> 8))) {
                 refuse("would not read back as the same character once shifted by the key");
                 return result;

@@ -29,7 +29,9 @@ DecodedBytes decodeStored(QByteArrayView stored, int key)
 {
     DecodedBytes out;
     const qsizetype n = stored.size();
-    out.plain.resize(n);
+    // A one-byte character below the key turns into a two-byte one, so the plain
+    // text may be up to twice as long as the file.
+    out.plain.resize(2 * n);
     char* dst = out.plain.data();
     const auto* src = reinterpret_cast<const unsigned char*>(stored.data());
     qsizetype i = 0;

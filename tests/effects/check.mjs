@@ -4,7 +4,7 @@
 // error, reaches outside the page, shows nothing beyond the header, or does not do what its 行为 line
 // in the top comment says.
 //
-//   node check.mjs --lib <moxia-lib> --data <build>/data [--only a001/名称] [--sheet docs/library]
+//   node check.mjs --lib <moxia-lib> --data <build>/data [--only a001[/名称]] [--sheet docs/library]
 //   node check.mjs --src library ...   (plain sources with a stand-in header; no moxia-lib needed)
 //
 // Exit codes: 0 all passed, 1 something failed, 2 bad usage, 77 node_modules missing (CTest skip).
@@ -39,9 +39,9 @@ const CHROMIUM_ARGS = [
 const VIEWPORT = { width: 800, height: 600 };
 const SETTLE_MS = 300;
 const ANIMATION_GAP_MS = 1000;
-// A second look a little later, so an animation whose period happens to be exactly one second is not
-// mistaken for a still page.
-const ANIMATION_EXTRA_MS = 350;
+// Further looks when the first two agree, so an animation whose period happens to be one second (a
+// blink, say, that both looks caught in its dark half) is not mistaken for a still page.
+const ANIMATION_EXTRA_MS = [350, 350];
 const AFTER_ACTION_MS = 500;
 const EFFECT_TIMEOUT_MS = 60000;
 
@@ -61,7 +61,7 @@ const STAND_IN_HEADER = [
 
 function usage(msg) {
   if (msg) console.error(`check.mjs: ${msg}`);
-  console.error('usage: node check.mjs (--lib MOXIA_LIB --data BUILD/data | --src LIBRARY_DIR) [--only FOLDER/NAME]... [--sheet OUT_DIR] [--jobs N]');
+  console.error('usage: node check.mjs (--lib MOXIA_LIB --data BUILD/data | --src LIBRARY_DIR) [--only FOLDER[/NAME]]... [--sheet OUT_DIR] [--jobs N]');
   process.exit(2);
 }
 
@@ -113,9 +113,9 @@ function listEffects(opts) {
   }
   if (opts.only.length) {
     const wanted = new Set(opts.only);
-    const picked = effects.filter((e) => wanted.has(e.id));
+    const picked = effects.filter((e) => wanted.has(e.id) || wanted.has(e.folder));
     for (const w of wanted) {
-      if (!picked.some((e) => e.id === w)) usage(`no effect ${w} under ${root}`);
+      if (!picked.some((e) => e.id === w || e.folder === w)) usage(`no effect or folder ${w} under ${root}`);
     }
     return picked;
   }
@@ -396,13 +396,21 @@ async function locate(page, sel, headerCount) {
   return { el, box, label };
 }
 
+// Screenshots of the untouched page: two `gap` ms apart, and a few more while they all agree.
+async function watch(page, gap) {
+  const shots = [await shot(page)];
+  for (const wait of [gap, ...ANIMATION_EXTRA_MS]) {
+    await page.waitForTimeout(wait);
+    shots.push(await shot(page));
+    if (!sameShot(shots[0], shots[shots.length - 1])) break;
+  }
+  return shots;
+}
+
+const moves = (shots) => shots.some((s) => !sameShot(s, shots[0]));
+
 async function stillChanging(page) {
-  const a = await shot(page);
-  await page.waitForTimeout(600);
-  const b = await shot(page);
-  if (!sameShot(a, b)) return true;
-  await page.waitForTimeout(ANIMATION_EXTRA_MS);
-  return !sameShot(b, await shot(page));
+  return moves(await watch(page, 600));
 }
 
 const ACTION_NAMES = { 悬停: 'hovering over', 点击: 'clicking', 键盘: 'typing into' };
@@ -480,13 +488,7 @@ async function checkInteraction(page, claim, state) {
     // Some effects answer by stopping their own movement (a ticker that halts under the pointer).
     await thaw(page);
     await page.waitForTimeout(200);
-    const a = await shot(page);
-    await page.waitForTimeout(ANIMATION_GAP_MS);
-    const b = await shot(page);
-    if (sameShot(a, b)) {
-      await page.waitForTimeout(ANIMATION_EXTRA_MS);
-      if (sameShot(b, await shot(page))) return null;
-    }
+    if (!moves(await watch(page, ANIMATION_GAP_MS))) return null;
     return `${claim.word}: ${ACTION_NAMES[claim.word]} ${label} changed nothing; ${where} (the page moves by itself, so it was compared with timers and animations paused)`;
   }
   return `${claim.word}: ${ACTION_NAMES[claim.word]} ${label} changed nothing on the page${claim.word === '键盘' ? '' : `; ${where}`}`;
@@ -546,15 +548,9 @@ async function checkEffect(browser, headers, prepared) {
 
     // Watch the page on its own first: it tells whether it animates, and gives the contact-sheet
     // picture.
-    const shots = [await shot(page)];
-    await page.waitForTimeout(ANIMATION_GAP_MS);
-    shots.push(await shot(page));
-    if (sameShot(shots[0], shots[1])) {
-      await page.waitForTimeout(ANIMATION_EXTRA_MS);
-      shots.push(await shot(page));
-    }
+    const shots = await watch(page, ANIMATION_GAP_MS);
     result.shots = shots;
-    const animates = shots.some((s) => !sameShot(s, shots[0]));
+    const animates = moves(shots);
 
     const visible = await page.evaluate(([h, nv, pick, bodyBg, htmlBg]) => {
       const els = new Function(`return (${pick})`)()([h, nv]);
@@ -607,7 +603,9 @@ async function checkEffect(browser, headers, prepared) {
         if (why) problems.push(why);
       }
     }
-    return { problems, blocked, shots };
+    // The contact sheet wants a frame that shows the effect, not the dark half of a blink.
+    const picture = shots.find((s) => !sameShot(s, header.shot)) || shots[0];
+    return { problems, blocked, shots: [picture, ...shots.filter((s) => s !== picture)] };
   } finally {
     await ctx.close().catch(() => {});
   }

@@ -61,13 +61,28 @@ function main() {
     console.log(`skipping: ${path.join(HERE, 'node_modules')} has no playwright-core; run "npm ci" in ${HERE}`);
     process.exit(77);
   }
+  // With --lib the samples go through moxia-lib encode and preview, the way the program shows them;
+  // without it, check.mjs reads them as plain sources under its stand-in header.
+  const libAt = process.argv.indexOf('--lib');
+  const moxiaLib = libAt > 0 ? process.argv[libAt + 1] : null;
   const lib = fs.mkdtempSync(path.join(os.tmpdir(), 'moxia-effects-samples-'));
   try {
+    const src = path.join(lib, 'src');
+    const data = path.join(lib, 'data');
     for (const [id, [source]] of Object.entries(SAMPLES)) {
-      fs.mkdirSync(path.join(lib, path.dirname(id)), { recursive: true });
-      fs.writeFileSync(path.join(lib, `${id}.html`), source);
+      fs.mkdirSync(path.join(src, path.dirname(id)), { recursive: true });
+      fs.writeFileSync(path.join(src, `${id}.html`), source);
+      if (moxiaLib) {
+        fs.mkdirSync(path.join(data, path.dirname(id)), { recursive: true });
+        const enc = spawnSync(moxiaLib, ['encode', path.join(src, `${id}.html`), path.join(data, id)], { encoding: 'utf8' });
+        if (enc.status !== 0) {
+          console.log(`moxia-lib encode failed for ${id}: ${enc.stderr || enc.error}`);
+          process.exit(1);
+        }
+      }
     }
-    const run = spawnSync(process.execPath, [path.join(HERE, 'check.mjs'), '--src', lib], { encoding: 'utf8', timeout: 280000 });
+    const args = moxiaLib ? ['--lib', moxiaLib, '--data', data] : ['--src', src];
+    const run = spawnSync(process.execPath, [path.join(HERE, 'check.mjs'), ...args], { encoding: 'utf8', timeout: 280000 });
     const out = run.stdout || '';
     process.stdout.write(out);
     if (run.stderr) process.stderr.write(run.stderr);

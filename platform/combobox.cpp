@@ -12,6 +12,8 @@ ComboBox::ComboBox(QWidget* parent)
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     lineEdit()->installEventFilter(this);
+    // Leaving the text field would choose the item that matches the typed text.
+    disconnect(lineEdit(), SIGNAL(editingFinished()), this, nullptr);
     connect(this, &QComboBox::activated, this, [this] { emit Click(); });
 }
 
@@ -24,6 +26,17 @@ bool ComboBox::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return QComboBox::eventFilter(watched, event);
+}
+
+void ComboBox::keyPressEvent(QKeyEvent* event)
+{
+    // The combo keeps the focus and hands typed keys to its text field itself, so
+    // Return comes here, past the filter above.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }
 
 } // namespace platform

@@ -1,0 +1,150 @@
+#include "formfixture.h"
+
+#include "platform/image.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+#include "platform/textbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const QString kFolder = QStringLiteral("b002");
+const QString kCaption = QStringLiteral("颜色与文本");
+
+// Long enough to hold CJK text, CR LF line breaks and markup, so a decoder that
+// takes the key off byte by byte or drops line breaks shows at once.
+const QString kRainbow = QStringLiteral(
+    "<script>\r\n// 彩虹文字：逐字变色\r\nvar 文字 = \"墨匣特效\";\r\n</script>\r\n");
+const QString kShort = QStringLiteral("<b>短</b>");
+
+} // namespace
+
+class TestEffectLoading : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void openingShowsTheCodeInsteadOfThePanel();
+    void secondEffectReplacesTheFirst();
+    void emptyEffectFile();
+    void fileGoneSinceListing();
+    void clickOnTheListOpens();
+
+private:
+    std::unique_ptr<FormFixture> m_fx;
+    int m_rainbow = -1; // rows in the list, which the listing order decides
+    int m_short = -1;
+    int m_empty = -1;
+};
+
+void TestEffectLoading::init()
+{
+    m_fx = std::make_unique<FormFixture>();
+    QVERIFY(m_fx->folder.addEffect(kFolder, QStringLiteral("彩虹 文字.htm"), kRainbow));
+    QVERIFY(m_fx->folder.addEffect(kFolder, QStringLiteral("short.htm"), kShort));
+    QVERIFY(m_fx->folder.addFile(kFolder, QStringLiteral("empty.htm"), QByteArray()));
+    m_fx->load();
+    m_fx->choose(kCaption);
+    const platform::ListBox* list = m_fx->form().List1;
+    QCOMPARE(list->listCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QString name = list->list(i);
+        if (name == QStringLiteral("彩虹 文字.htm"))
+            m_rainbow = i;
+        else if (name == QStringLiteral("short.htm"))
+            m_short = i;
+        else if (name == QStringLiteral("empty.htm"))
+            m_empty = i;
+    }
+    QVERIFY(m_rainbow >= 0 && m_short >= 0 && m_empty >= 0);
+}
+
+void TestEffectLoading::cleanup()
+{
+    m_fx.reset();
+}
+
+namespace {
+
+void verifyPanelGone(Frmmain& form)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{form.Image2, form.Image3, form.Image4,
+                                                      form.Image5, form.Label5})
+        QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
+    QVERIFY(!form.Text1->isHidden());
+    // The banner is no part of the panel.
+    QVERIFY(!form.Image1->isHidden());
+}
+
+} // namespace
+
+void TestEffectLoading::openingShowsTheCodeInsteadOfThePanel()
+{
+    Frmmain& form = m_fx->form();
+    QVERIFY(!form.Image2->isHidden());
+    m_fx->open(m_rainbow);
+    QVERIFY(m_fx->services.errors.isEmpty());
+    verifyPanelGone(form);
+    QCOMPARE(form.Text1->text(), kRainbow);
+}
+
+void TestEffectLoading::secondEffectReplacesTheFirst()
+{
+    Frmmain& form = m_fx->form();
+    m_fx->open(m_rainbow);
+    m_fx->open(m_short);
+    QCOMPARE(form.Text1->text(), kShort);
+    QCOMPARE(form.Text1->toPlainText(), kShort);
+    verifyPanelGone(form);
+}
+
+void TestEffectLoading::emptyEffectFile()
+{
+    Frmmain& form = m_fx->form();
+    m_fx->open(m_rainbow);
+    m_fx->open(m_empty);
+    QVERIFY(m_fx->services.errors.isEmpty());
+    QCOMPARE(form.Text1->text(), QString());
+    QVERIFY(form.Text1->toPlainText().isEmpty());
+    verifyPanelGone(form);
+}
+
+void TestEffectLoading::fileGoneSinceListing()
+{
+    Frmmain& form = m_fx->form();
+    m_fx->open(m_short);
+    const QString gone = m_fx->folder.categoryPath(kFolder) + QStringLiteral("/彩虹 文字.htm");
+    QVERIFY(QFile::remove(gone));
+
+    m_fx->open(m_rainbow);
+    QCOMPARE(m_fx->services.errors.size(), 1);
+    const QString& message = m_fx->services.errors.front();
+    QVERIFY2(message.contains(QDir::toNativeSeparators(gone)), qPrintable(message));
+    QVERIFY(!m_fx->services.ended);
+    verifyPanelGone(form);
+    // The box was emptied before the file was opened; nothing of the last effect stays.
+    QCOMPARE(form.Text1->text(), QString());
+
+    m_fx->open(m_short);
+    QCOMPARE(form.Text1->text(), kShort);
+}
+
+void TestEffectLoading::clickOnTheListOpens()
+{
+    Frmmain& form = m_fx->form();
+    QVERIFY(m_fx->show());
+    QListWidget* list = form.List1;
+    const QRect item = list->visualItemRect(list->item(m_rainbow));
+    m_fx->mouse(QTest::MouseClick, list->viewport(), Qt::LeftButton, item.center());
+    QCOMPARE(form.Text1->text(), kRainbow);
+    QVERIFY(form.Text1->isVisible());
+    QVERIFY(!form.Image2->isVisible());
+}
+
+QTEST_MAIN(TestEffectLoading)
+#include "tst_effectloading.moc"

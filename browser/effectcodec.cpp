@@ -4,7 +4,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
 
 namespace browser {
 
@@ -13,6 +16,114 @@ namespace {
 constexpr bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 
 const char* const kCodePage = "GBK";
+
+// The code page's two-byte characters by code, as the converter reads them; 0 where
+// a code is no well-formed pair or gives no single character of its own. Read from
+// the converter once, in one call, so it agrees with it by construction.
+struct PairTable
+{
+    std::array<char16_t, 65536> character{};
+    bool usable = false; // bytes below 0x80 read as themselves and every pair was read
+};
+
+const PairTable& pairTable()
+{
+    static const std::unique_ptr<const PairTable> table = [] {
+        auto t = std::make_unique<PairTable>();
+        QByteArray ascii(0x80, Qt::Uninitialized);
+        for (int b = 0; b < 0x80; ++b)
+            ascii[b] = char(b);
+        const QString asciiRead = fromCodePage936(ascii);
+        if (asciiRead != QString::fromLatin1(ascii))
+            return t;
+        // Every pair followed by a line feed: a line feed never joins a pair, so the
+        // answers stay apart even where a pair gives no character.
+        QByteArray probe;
+        probe.reserve(126 * 190 * 3);
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F)
+                    continue;
+                probe.append(char(lead));
+                probe.append(char(trail));
+                probe.append('\n');
+            }
+        }
+        const QString answer = fromCodePage936(probe);
+        const QList<QStringView> parts = QStringView(answer).split(QLatin1Char('\n'));
+        if (parts.size() != 126 * 190 + 1)
+            return t;
+        qsizetype k = 0;
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F)
+                    continue;
+                const QStringView c = parts[k++];
+                if (c.size() == 1 && !c[0].isSurrogate() && c[0] != QChar::ReplacementCharacter
+                    && c[0].unicode() != 0)
+                    t->character[size_t(lead << 8 | trail)] = c[0].unicode();
+            }
+        }
+        t->usable = true;
+        return t;
+    }();
+    return *table;
+}
+
+// decodeEffect for the files the library holds: a small key, and nothing but ASCII
+// and two-byte characters the table knows. Goes from the file straight to Unicode
+// in one pass; anything else gives nullopt and takes the general way, which gives
+// the same text for these files.
+std::optional<QString> decodeUsual(QByteArrayView stored, int key)
+{
+    if (key < 0 || key >= 0x80)
+        return std::nullopt;
+    const PairTable& table = pairTable();
+    if (!table.usable)
+        return std::nullopt;
+    const qsizetype n = stored.size();
+    const auto* src = reinterpret_cast<const unsigned char*>(stored.data());
+    // Never more characters than bytes: one byte or two make one character.
+    QString text(n, Qt::Uninitialized);
+    char16_t* dst = reinterpret_cast<char16_t*>(text.data());
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighBits = 0x80 * kOnes;
+    const quint64 reachHigh = quint64(0x80 - key) * kOnes;
+    qsizetype i = 0;
+    qsizetype o = 0;
+    while (i < n) {
+        // Eight bytes below 0x80 and at least the key: eight ASCII characters.
+        while (i + 8 <= n) {
+            quint64 word;
+            std::memcpy(&word, src + i, 8);
+            if ((word & kHighBits) != 0 || ((word + reachHigh) & kHighBits) != kHighBits)
+                break;
+            for (int k = 0; k < 8; ++k)
+                dst[o + k] = char16_t(src[i + k] - key);
+            i += 8;
+            o += 8;
+        }
+        const qsizetype stop = std::min(n, i + 8);
+        while (i < stop) {
+            const unsigned b = src[i];
+            if (b >= unsigned(key) && b - unsigned(key) < 0x80 && !isLeadByte(uchar(b))) {
+                dst[o++] = char16_t(b - unsigned(key));
+                ++i;
+            } else if (isLeadByte(uchar(b)) && i + 1 < n) {
+                // A key this small leaves a two-byte code two bytes long.
+                const char16_t c = table.character[(b << 8 | src[i + 1]) - unsigned(key)];
+                if (c == 0)
+                    return std::nullopt;
+                dst[o++] = c;
+                i += 2;
+            } else {
+                return std::nullopt;
+            }
+        }
+    }
+    text.resize(o);
+    return text;
+}
 
 } // namespace
 
@@ -106,6 +217,8 @@ QByteArray toCodePage936(QStringView text)
 
 QString decodeEffect(QByteArrayView stored, int key)
 {
+    if (std::optional<QString> text = decodeUsual(stored, key))
+        return *std::move(text);
     const DecodedBytes bytes = decodeStored(stored, key);
     QString text;
     if (bytes.noCharacterAt.isEmpty()) {

@@ -430,6 +430,7 @@ async function checkInteraction(page, claim, state) {
   // can be judged with its timers running, which is what a reply to the click may need.
   const frozen = state.animates && await stillChanging(page);
   if (frozen) await freeze(page);
+  state.frozen = frozen;
   await page.waitForTimeout(150);
   let before = await shot(page);
   let stillMoving = false;
@@ -439,7 +440,20 @@ async function checkInteraction(page, claim, state) {
     stillMoving = !sameShot(before, again);
     before = again;
   }
-  const domBefore = await page.evaluate(domState);
+  let domBefore = await page.evaluate(domState);
+  // With timers paused a reply that waits on setTimeout or requestAnimationFrame cannot show. If
+  // running the timers alone leaves the page as it is (its movement is all CSS), they can be run
+  // after the action too without crediting the page's own motion to it.
+  let timersQuiet = false;
+  if (frozen && !stillMoving) {
+    await page.clock.runFor(300);
+    await page.waitForTimeout(50);
+    const s1 = await shot(page);
+    const d1 = await page.evaluate(domState);
+    timersQuiet = sameShot(before, s1) && d1 === domBefore;
+    before = s1;
+    domBefore = d1;
+  }
   state.events.dialogs = 0;
   state.events.popups = 0;
   const changed = async () => {
@@ -483,10 +497,16 @@ async function checkInteraction(page, claim, state) {
   }
   await page.waitForTimeout(AFTER_ACTION_MS);
   if (await changed()) return null;
+  if (timersQuiet) {
+    await page.clock.runFor(AFTER_ACTION_MS);
+    await page.waitForTimeout(100);
+    if (await changed()) return null;
+  }
 
   if (frozen) {
     // Some effects answer by stopping their own movement (a ticker that halts under the pointer).
     await thaw(page);
+    state.frozen = false;
     await page.waitForTimeout(200);
     if (!moves(await watch(page, ANIMATION_GAP_MS))) return null;
     return `${claim.word}: ${ACTION_NAMES[claim.word]} ${label} changed nothing; ${where} (the page moves by itself, so it was compared with timers and animations paused)`;
@@ -601,6 +621,11 @@ async function checkEffect(browser, headers, prepared) {
         if (!ACTION_NAMES[claim.word]) continue;
         const why = await checkInteraction(page, claim, state);
         if (why) problems.push(why);
+        // The next claim needs the page running again, whatever this one concluded.
+        if (state.frozen) {
+          await thaw(page);
+          state.frozen = false;
+        }
       }
     }
     // The contact sheet wants a frame that shows the effect, not the dark half of a blink.

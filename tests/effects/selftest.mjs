@@ -36,6 +36,11 @@ const SAMPLES = {
 #t-m { width: 500px; height: 60px; background: #ddd; } #t-m span { display: inline-block; font-size: 30px; animation: t-move 3s linear infinite; }
 #t-m:hover span { animation-play-state: paused; }</style>
 <div id="t-m"><span>滚动公告</span></div>`, null],
+  'a001/转圈加按钮': [top('转圈的图标，悬停变色，点击后稍等换字。', '动画 悬停(.t-hv) 点击(#t-later)') + `
+<style>@keyframes t-turn { to { transform: rotate(360deg); } } .t-sp { width: 40px; height: 40px; background: #c33; animation: t-turn 1.3s linear infinite; }
+.t-hv { display: inline-block; padding: 16px; background: #eee; } .t-hv:hover { background: #3a3; }</style>
+<div class="t-sp"></div><div class="t-hv">悬停</div> <button id="t-later" type="button">稍后</button> <span id="t-msg">等待</span>
+<script>document.getElementById('t-later').onclick = function () { setTimeout(function () { document.getElementById('t-msg').textContent = '好了'; }, 120); };</script>`, null],
   'a001/默认选择器': [top('由脚本加入的按钮，点击换字。', '点击') + `
 <script>var b = document.createElement('button'); b.textContent = '点一下'; b.style.fontSize = '24px';
 b.onclick = function () { b.textContent = '已点'; }; document.body.appendChild(b);</script>`, null],

@@ -271,8 +271,10 @@ void Frmmain::Load()
 void Frmmain::showCentered()
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Halves of the spare room, not QRect::center(): its inclusive right and
+        // bottom edges would put the window a pixel up and left of the middle.
         const QRect area = screen->geometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
     show();
 }

@@ -25,6 +25,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from urllib.parse import unquote
 
 SKIP = 77  # ctest reports the test as skipped when the session tools are missing
 TOOLS = ["Xvfb", "openbox", "trayer", "xdotool", "xclip", "xwininfo", "xprop",
@@ -433,7 +434,6 @@ class Recorder:
     @staticmethod
     def local_path(target):
         if target.startswith("file://"):
-            from urllib.parse import unquote
             return unquote(target[len("file://"):])
         return target
 

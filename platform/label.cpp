@@ -22,7 +22,16 @@ void Label::setCaption(const QString& caption)
 {
     setText(caption);
     if (m_autoSize)
-        resize(sizeHint());
+        fitWidth();
+}
+
+void Label::fitWidth()
+{
+    // Only the width follows the caption: CJK fonts standing in for the original
+    // face have a taller line, and a taller label would reach into its neighbours.
+    // The text is centred in the stored height instead.
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    resize(sizeHint().width(), height());
 }
 
 void Label::setTop(float twips)
@@ -40,7 +49,7 @@ void Label::setAutoSize(bool on)
 {
     m_autoSize = on;
     if (on)
-        resize(sizeHint());
+        fitWidth();
 }
 
 void Label::mousePressEvent(QMouseEvent* event)

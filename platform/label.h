@@ -34,6 +34,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void fitWidth();
+
     qint32 m_handle = 0;
     bool m_autoSize = false;
     float m_top = 0;

@@ -220,6 +220,8 @@ void Frmmain::applyLayout()
     Label5->setAutoSize(true);
     Label2->setAutoSize(true);
     Label1->setAutoSize(true);
+    // Its last pixels lie over the logo below; the caption stays readable on top.
+    Label5->raise();
     // Pictures shown at their own size.
     for (Image* image : {Image2, Imageb, Imagea})
         image->resize(image->picture().deviceIndependentSize().toSize());

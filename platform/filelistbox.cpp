@@ -16,6 +16,10 @@ QString checkedFolder(const QString& path)
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isDir())
         throw RuntimeError(RuntimeError::PathNotFound, QDir::toNativeSeparators(path));
+    // A folder that cannot be read lists as empty, which the user could not tell
+    // from a category without effects.
+    if (!info.isReadable() || !info.isExecutable())
+        throw RuntimeError(RuntimeError::FileAccess, QDir::toNativeSeparators(path));
     QString clean = QDir::cleanPath(info.absoluteFilePath());
     return clean;
 }

@@ -1,0 +1,123 @@
+#!/bin/bash
+# Start-up time, idle memory and idle CPU of moxia against a bare frameless Qt
+# window of the same size (moxia-bench-window), each on its own Xvfb display.
+#
+# Usage: bench/startup.sh [build-folder] [runs]
+#   build-folder  a Release or RelWithDebInfo build (default: ./build-bench)
+#   runs          timed launches of each program, alternating (default: 15)
+#
+# Time: moxia-bench-mapwait listens on the root window, forks the program and
+# stops the clock at the MapNotify of the program's first top-level window (no
+# window manager runs, so that window stays a child of the root). Medians of the
+# runs; a warm-up launch of each program comes first so both start from a warm
+# page cache.
+# Memory: VmRSS and Pss (from /proc/PID/smaps_rollup) 3 s after mapping, medians
+# of 3 launches.
+# Idle CPU: moxia runs with a notification area (trayer) as on a desktop; user +
+# system time over 30 s with the window shown, then over 30 s after a click on
+# its minimise spot has hidden it into the notification area.
+# Xvfb runs with -noreset: otherwise it resets whenever its last client leaves,
+# and the next launch may find no display.
+set -euo pipefail
+
+BUILD=$(realpath "${1:-build-bench}")
+RUNS=${2:-15}
+MOXIA=$BUILD/moxia
+BASE=$BUILD/bench/moxia-bench-window
+WAIT=$BUILD/bench/moxia-bench-mapwait
+IDLE_SECONDS=${IDLE_SECONDS:-30}
+for f in "$MOXIA" "$BASE" "$WAIT"; do
+    [[ -x $f ]] || { echo "missing $f: build the folder first" >&2; exit 1; }
+done
+
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+HZ=$(getconf CLK_TCK)
+PIDS=()
+OUT=$(mktemp)
+cleanup() {
+    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -f "$OUT"
+}
+trap cleanup EXIT
+
+start_display() {
+    local n=90
+    while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    PIDS+=($!)
+    export DISPLAY=":$n"
+    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.05; done
+    echo "Xvfb did not start" >&2
+    exit 1
+}
+
+median() { sort -g | awk '{a[NR]=$1} END {if (NR%2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
+field() { sed -n "s/.*$1=\([^ ]*\).*/\1/p"; }
+# With --keep the program outlives mapwait and holds on to its standard output,
+# so a kept launch reports through a file, not a pipe.
+launch_kept() { "$WAIT" --keep -- "$@" >"$OUT" && cat "$OUT"; }
+
+start_display
+echo "display $DISPLAY, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# The baseline gets the main window's own size in pixels.
+out=$(launch_kept "$MOXIA")
+pid=$(field pid <<<"$out"); win=$(field window <<<"$out")
+read -r W H < <(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+kill "$pid"; wait "$pid" 2>/dev/null || true
+echo "window ${W}x${H}"
+"$WAIT" -- "$BASE" "$W" "$H" >/dev/null
+
+moxia_ms=(); base_ms=()
+for _ in $(seq "$RUNS"); do
+    moxia_ms+=("$("$WAIT" -- "$MOXIA" | field mapped_ms)")
+    base_ms+=("$("$WAIT" -- "$BASE" "$W" "$H" | field mapped_ms)")
+done
+tm=$(printf '%s\n' "${moxia_ms[@]}" | median)
+tb=$(printf '%s\n' "${base_ms[@]}" | median)
+echo "start-up to map (median of $RUNS): moxia ${tm} ms, baseline ${tb} ms, ratio $(awk -v a="$tm" -v b="$tb" 'BEGIN {printf "%.2f", a/b}')"
+
+memory() { # program args... -> "rss_kB pss_kB"
+    local out pid rss pss
+    out=$(launch_kept "$@")
+    pid=$(field pid <<<"$out")
+    sleep 3
+    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+    pss=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup")
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+    echo "$rss $pss"
+}
+mr=(); mp=(); br=(); bp=()
+for _ in 1 2 3; do
+    read -r r p < <(memory "$MOXIA"); mr+=("$r"); mp+=("$p")
+    read -r r p < <(memory "$BASE" "$W" "$H"); br+=("$r"); bp+=("$p")
+done
+rm_=$(printf '%s\n' "${mr[@]}" | median); pm=$(printf '%s\n' "${mp[@]}" | median)
+rb=$(printf '%s\n' "${br[@]}" | median); pb=$(printf '%s\n' "${bp[@]}" | median)
+echo "idle memory (median of 3): moxia RSS ${rm_} kB (PSS ${pm} kB), baseline RSS ${rb} kB (PSS ${pb} kB), RSS ratio $(awk -v a="$rm_" -v b="$rb" 'BEGIN {printf "%.2f", a/b}')"
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+idle_cpu() { # pid -> percent of one core over IDLE_SECONDS
+    local t0 t1
+    t0=$(cpu_ticks "$1"); sleep "$IDLE_SECONDS"; t1=$(cpu_ticks "$1")
+    awk -v d=$((t1 - t0)) -v hz="$HZ" -v s="$IDLE_SECONDS" 'BEGIN {printf "%.2f", 100 * d / hz / s}'
+}
+
+# Idle CPU on a fresh display with a notification area, so the minimise spot hides.
+start_display
+trayer --edge bottom --align right --widthtype request --height 24 >/dev/null 2>&1 &
+PIDS+=($!)
+sleep 1
+out=$(launch_kept "$MOXIA")
+pid=$(field pid <<<"$out"); win=$(field window <<<"$out")
+PIDS+=("$pid")
+sleep 2
+shown=$(idle_cpu "$pid")
+# The minimise spot sits at the top right, 416..441 x 0..25 pixels at 96 dpi.
+xdotool mousemove --window "$win" 428 12 click 1
+sleep 1
+state=$(xwininfo -id "$win" | awk -F': *' '/Map State/ {print $2}')
+hidden=$(idle_cpu "$pid")
+echo "idle CPU over ${IDLE_SECONDS} s: shown ${shown} % of one core, hidden (${state}) ${hidden} %"

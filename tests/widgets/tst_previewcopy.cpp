@@ -1,4 +1,5 @@
 #include "codepage936.h"
+#include "expectedheader.h"
 #include "formfixture.h"
 
 #include "browser/previewpage.h"
@@ -22,67 +23,9 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-// The page header line by line: blanks before, the text, blanks after. Written
-// out here so that a blank lost or added in the program's template shows up.
 QByteArray expectedHeader()
 {
-    struct Line
-    {
-        int before;
-        const char* text;
-        int after;
-    };
-    const QByteArray mail = QByteArray("href=\"mailto:") + browser::authorEmail().toLatin1()
-        + QByteArray("\">写信给我");
-    const Line lines[] = {
-        {0, "<head>", 0},
-        {0, "<meta http-equiv=\"Content-Type\"", 1},
-        {0, "content=\"text/html; charset=gb2312\">", 0},
-        {0, "<title>青梧系列软件-墨匣", 2},
-        {3, "作者：闻溪</title>", 0},
-        {0, "<STYLE type=text/css><style", 1},
-        {0, "type=\"text/css\">", 0},
-        {0, "<!-- A:link {text-decoration: none;", 1},
-        {0, "color:#000000; font-family: 宋体}", 0},
-        {5, "A:visited {text-decoration: none;", 1},
-        {0, "color: #000000; font-family: 宋体}", 0},
-        {5, "A:active {text-decoration: none;", 1},
-        {0, "color: #000000; font-family: 宋体}", 0},
-        {5, "A:hover {text-decoration: none;", 1},
-        {0, "color: red}", 0},
-        {3, "font         { font-family: 宋体;", 1},
-        {0, "font-size: 12 }", 0},
-        {0, "-->", 0},
-        {0, "</STYLE>", 0},
-        {0, "</head>", 0},
-        {0, "<body>", 0},
-        {0, "<table border=\"0\" width=\"100%\"", 1},
-        {0, "cellpadding=\"5\" cellspacing=\"3\">", 0},
-        {2, "<tr>", 0},
-        {4, "<td width=\"22%\" style=\"border: 1", 1},
-        {0, "solid #000000\" bgcolor=\"#EaE0E0\"><font", 1},
-        {0, "size=\"2\">&nbsp;墨匣", 0},
-        {0, "</font></td>", 0},
-        {4, "<td width=\"78%\" style=\"border: 1", 1},
-        {0, "solid #000000\" bgcolor=\"#6495ED\">", 0},
-        {6, "<p align=\"center\"><font size=\"2\">", 0},
-        {0, "当前预览是软件自动生成，如有出错请<a", 1},
-        {0, mail.constData(), 0},
-        {0, "</a>，谢谢支持</font></p>", 0},
-        {4, "</td>", 0},
-        {2, "</tr>", 0},
-        {0, "</table>", 0},
-        {0, "<br><br>", 0},
-    };
-    static_assert(std::size(lines) == 38);
-    QByteArray header;
-    for (const Line& line : lines) {
-        header += QByteArray(line.before, ' ');
-        header += codePage936(QString::fromUtf8(line.text));
-        header += QByteArray(line.after, ' ');
-        header += "\r\n";
-    }
-    return header;
+    return expected::headerBytes([](const QString& s) { return codePage936(s); });
 }
 
 } // namespace

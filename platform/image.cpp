@@ -44,17 +44,13 @@ void Image::paintEvent(QPaintEvent*)
 void Image::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    m_pressed = event->button();
+    m_click.press(event->button());
 }
 
 void Image::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    const Qt::MouseButton pressed = m_pressed;
-    m_pressed = Qt::NoButton;
-    if (event->button() == pressed
-        && (pressed == Qt::LeftButton || pressed == Qt::RightButton)
-        && rect().contains(event->position().toPoint()))
+    if (m_click.release(event, rect()))
         emit Click();
 }
 

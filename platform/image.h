@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/clicktracker.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -32,7 +34,7 @@ protected:
 private:
     QPixmap m_picture;
     bool m_stretch = false;
-    Qt::MouseButton m_pressed = Qt::NoButton;
+    ClickTracker m_click;
 };
 
 } // namespace platform

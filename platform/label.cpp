@@ -57,22 +57,17 @@ void Label::mousePressEvent(QMouseEvent* event)
     event->accept();
     const quint64 movesBefore = windowMovesStarted();
     const MouseArgs a = pressArgs(event);
-    m_pressed = event->button();
+    m_click.press(event->button());
     emit MouseDown(a.button, a.shift, a.x, a.y);
     // A press that became a window move is finished by the move: no Click follows.
     if (windowMovesStarted() != movesBefore)
-        m_pressed = Qt::NoButton;
+        m_click.cancel();
 }
 
 void Label::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    const Qt::MouseButton pressed = m_pressed;
-    m_pressed = Qt::NoButton;
-    if (event->button() != pressed)
-        return;
-    if ((pressed == Qt::LeftButton || pressed == Qt::RightButton)
-        && rect().contains(event->position().toPoint()))
+    if (m_click.release(event, rect()))
         emit Click();
 }
 

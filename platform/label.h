@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/clicktracker.h"
+
 #include <QLabel>
 
 namespace platform {
@@ -39,7 +41,7 @@ private:
     qint32 m_handle = 0;
     bool m_autoSize = false;
     float m_top = 0;
-    Qt::MouseButton m_pressed = Qt::NoButton;
+    ClickTracker m_click;
 };
 
 } // namespace platform

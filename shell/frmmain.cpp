@@ -18,6 +18,7 @@
 #include "platform/textbox.h"
 #include "platform/timercontrol.h"
 #include "platform/twips.h"
+#include "shell/fonts.h"
 #include "shell/frmmainlayout.h"
 #include "shell/links.h"
 #include "shell/module1.h"
@@ -91,7 +92,7 @@ Frmmain::Frmmain(Services& services, const QString& programFolder, QWidget* pare
     setWindowFlags(flags);
     setFixedSize(twipsToPixelsX(shell::kFormWidthTwips), twipsToPixelsY(shell::kFormHeightTwips));
     setMouseTracking(true);
-    setFont(QFont(QStringLiteral("宋体"), 9));
+    setFont(QFont(shell::localFamily(QStringLiteral("宋体")), 9));
 
     createControls();
     applyLayout();
@@ -201,10 +202,8 @@ void Frmmain::applyLayout()
             widget->setToolTip(c.toolTip);
         if (c.handPointer)
             widget->setCursor(handCursor);
-        if (!c.fontFamily.isEmpty())
-            widget->setFont(QFont(c.fontFamily, 0));
-        if (c.pointSize > 0) {
-            QFont f = widget->font();
+        if (!c.fontFamily.isEmpty()) {
+            QFont f(shell::localFamily(c.fontFamily));
             f.setPointSizeF(c.pointSize);
             widget->setFont(f);
         }

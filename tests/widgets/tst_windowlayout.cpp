@@ -1,4 +1,5 @@
 #include "formfixture.h"
+#include "shell/fonts.h"
 
 #include "platform/combobox.h"
 #include "platform/image.h"
@@ -158,7 +159,8 @@ void TestWindowLayout::controlAtCreation()
     if (textColor.isValid())
         QCOMPARE(w->palette().color(QPalette::WindowText), textColor);
     if (points > 0) {
-        QCOMPARE(w->font().family(), QStringLiteral("宋体"));
+        // "宋体" itself where installed, else the CJK face that stands in for it.
+        QCOMPARE(w->font().family(), shell::localFamily(QStringLiteral("宋体")));
         QCOMPARE(w->font().pointSizeF(), points);
     }
 }

@@ -164,14 +164,18 @@ class Session:
         self.xlib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         self.xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
 
-        self.start("openbox", ["openbox", "--sm-disable"])
+        # The window manager and the panel read their own configuration and theme
+        # from the system's folders; only the program and its opener are kept apart.
+        desktop_env = {k: v for k, v in self.env.items()
+                       if k not in ("XDG_CONFIG_DIRS", "XDG_DATA_DIRS")}
+        self.start("openbox", ["openbox", "--sm-disable"], env=desktop_env)
         wait_for("openbox to manage the screen", lambda: self.selection_owner("WM_S0"))
         say("window manager: openbox runs")
 
         self.start("trayer", ["trayer", "--edge", "top", "--align", "right",
                               "--widthtype", "request", "--height", "32",
                               "--SetDockType", "true", "--SetPartialStrut", "false",
-                              "--transparent", "false"])
+                              "--transparent", "false"], env=desktop_env)
         wait_for("trayer to own the notification area",
                  lambda: self.selection_owner("_NET_SYSTEM_TRAY_S0"))
         self.tray_panel = wait_for("trayer's panel window", self.find_tray_panel)

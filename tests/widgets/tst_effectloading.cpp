@@ -1,5 +1,6 @@
 #include "formfixture.h"
 
+#include "platform/combobox.h"
 #include "platform/image.h"
 #include "platform/label.h"
 #include "platform/listbox.h"

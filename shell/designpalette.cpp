@@ -12,7 +12,8 @@ QPalette designPalette()
     const QColor grey(0x80, 0x80, 0x80);
 
     QPalette p;
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const bool disabled = group == QPalette::Disabled;
         const QColor text = disabled ? grey : black;
         p.setColor(group, QPalette::WindowText, text);

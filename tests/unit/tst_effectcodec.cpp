@@ -71,13 +71,18 @@ void TestEffectCodec::codeWithoutCharacterBecomesReplacement_data()
     const QString r(QChar::ReplacementCharacter);
 
     // With a negative key a one-byte code can rise above 255: no character has it.
-    QTest::newRow("code above 255") << QByteArray("a\xff" "b") << -5 << QStringLiteral("f") + r + QStringLiteral("g");
+    QTest::newRow("code above 255")
+        << QByteArray("a\xff" "b") << -5 << QStringLiteral("f") + r + QStringLiteral("g");
     // Stored 0xFF is a one-byte character; less the key it is the lone first byte 0xFD,
     // which must not swallow the letter after it.
-    QTest::newRow("lone first byte before letters") << QByteArray("\xff" "CC") << 2 << r + QStringLiteral("AA");
-    QTest::newRow("lone first byte before a pair") << QByteArray("\xff\xc4\xad") << 2 << r + QStringLiteral("墨");
-    QTest::newRow("lone first byte at the end") << QByteArray("c\xff") << 2 << QStringLiteral("a") + r;
-    QTest::newRow("two lone first bytes") << QByteArray("\xff\xff" "c") << 2 << r + r + QStringLiteral("a");
+    QTest::newRow("lone first byte before letters")
+        << QByteArray("\xff" "CC") << 2 << r + QStringLiteral("AA");
+    QTest::newRow("lone first byte before a pair")
+        << QByteArray("\xff\xc4\xad") << 2 << r + QStringLiteral("墨");
+    QTest::newRow("lone first byte at the end")
+        << QByteArray("c\xff") << 2 << QStringLiteral("a") + r;
+    QTest::newRow("two lone first bytes")
+        << QByteArray("\xff\xff" "c") << 2 << r + r + QStringLiteral("a");
 }
 
 void TestEffectCodec::codeWithoutCharacterBecomesReplacement()
@@ -93,7 +98,8 @@ void TestEffectCodec::pairThatIsNoCharacterKeepsNeighbours()
     // 0x81 0x02 less 2 is 0x81 0x00, and 0x81 0x32 less 2 is 0x81 0x30: a first byte
     // with a second that cannot follow it. What the converter makes of them is its
     // own affair; the letters around them stay.
-    for (const QByteArray& stored : {QByteArray("c\x81\x02" "c", 4), QByteArray("c\x81\x32" "c")}) {
+    for (const QByteArray& stored :
+         {QByteArray("c\x81\x02" "c", 4), QByteArray("c\x81\x32" "c")}) {
         const QString text = decodeEffect(stored, 2);
         QVERIFY2(text.startsWith(QLatin1Char('a')), qPrintable(text));
         QVERIFY2(text.endsWith(QLatin1Char('a')), qPrintable(text));

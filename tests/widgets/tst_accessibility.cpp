@@ -55,12 +55,13 @@ void TestAccessibility::clickableControlsAreButtons_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
-    QTest::newRow("preview button") << QStringLiteral("Imagea") << QStringLiteral("在浏览器中预览");
+    QTest::newRow("preview button")
+        << QStringLiteral("Imagea") << QStringLiteral("在浏览器中预览");
     QTest::newRow("copy button") << QStringLiteral("Imageb") << QStringLiteral("复制代码");
     QTest::newRow("minimise spot") << QStringLiteral("Label10") << QStringLiteral("最小化");
     QTest::newRow("close spot") << QStringLiteral("lblexit") << QStringLiteral("关闭");
-    QTest::newRow("banner")
-        << QStringLiteral("Image1") << QStringLiteral("到作者的主页去看看（http://www.wenxi.example.com）");
+    QTest::newRow("banner") << QStringLiteral("Image1")
+                            << QStringLiteral("到作者的主页去看看（http://www.wenxi.example.com）");
     QTest::newRow("site logo") << QStringLiteral("Image3")
                                << QStringLiteral("发表网站：http://www.feiniao.example.net");
 }
@@ -78,7 +79,8 @@ void TestAccessibility::clickableControlsAreButtons()
     // The tooltip, shortcut and all, is the description.
     QCOMPARE(iface->text(QAccessible::Description), w->toolTip());
     QVERIFY(iface->actionInterface());
-    QCOMPARE(iface->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    QCOMPARE(iface->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::pressAction()});
     QVERIFY(!iface->state().invisible);
 }
 

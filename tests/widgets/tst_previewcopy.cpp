@@ -326,14 +326,22 @@ void TestPreviewCopy::keysDoWhatTheButtonsDo_data()
 
     const int ctrl = Qt::ControlModifier;
     const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
-    QTest::newRow("Ctrl+Enter in the code box") << QStringLiteral("Text1") << int(Qt::Key_Return) << ctrl << true << QStringLiteral("preview");
-    QTest::newRow("Ctrl+keypad Enter in the list") << QStringLiteral("List1") << int(Qt::Key_Enter) << int(ctrl | Qt::KeypadModifier) << true << QStringLiteral("preview");
-    QTest::newRow("Ctrl+Shift+C in the code box") << QStringLiteral("Text1") << int(Qt::Key_C) << ctrlShift << true << QStringLiteral("copy");
-    QTest::newRow("Ctrl+Shift+C in the chooser") << QStringLiteral("Combo1") << int(Qt::Key_C) << ctrlShift << true << QStringLiteral("copy");
-    QTest::newRow("Esc") << QStringLiteral("List1") << int(Qt::Key_Escape) << 0 << true << QStringLiteral("hide");
-    QTest::newRow("Esc without a notification area") << QStringLiteral("List1") << int(Qt::Key_Escape) << 0 << false << QStringLiteral("nothing");
+    const int ctrlKeypad = Qt::ControlModifier | Qt::KeypadModifier;
+    QTest::newRow("Ctrl+Enter in the code box")
+        << QStringLiteral("Text1") << int(Qt::Key_Return) << ctrl << true << QStringLiteral("preview");
+    QTest::newRow("Ctrl+keypad Enter in the list")
+        << QStringLiteral("List1") << int(Qt::Key_Enter) << ctrlKeypad << true << QStringLiteral("preview");
+    QTest::newRow("Ctrl+Shift+C in the code box")
+        << QStringLiteral("Text1") << int(Qt::Key_C) << ctrlShift << true << QStringLiteral("copy");
+    QTest::newRow("Ctrl+Shift+C in the chooser")
+        << QStringLiteral("Combo1") << int(Qt::Key_C) << ctrlShift << true << QStringLiteral("copy");
+    QTest::newRow("Esc")
+        << QStringLiteral("List1") << int(Qt::Key_Escape) << 0 << true << QStringLiteral("hide");
+    QTest::newRow("Esc without a notification area")
+        << QStringLiteral("List1") << int(Qt::Key_Escape) << 0 << false << QStringLiteral("nothing");
     // Plain Enter in the code box is a line break, nothing more.
-    QTest::newRow("Enter in the code box") << QStringLiteral("Text1") << int(Qt::Key_Return) << 0 << true << QStringLiteral("nothing");
+    QTest::newRow("Enter in the code box")
+        << QStringLiteral("Text1") << int(Qt::Key_Return) << 0 << true << QStringLiteral("nothing");
 }
 
 void TestPreviewCopy::keysDoWhatTheButtonsDo()

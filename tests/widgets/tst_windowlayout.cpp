@@ -300,12 +300,12 @@ void TestWindowLayout::creditsFrameKeepsItsBorder()
     const int h = image.height();
     for (int i = 0; i < border; ++i) {
         for (int x = i; x < w - i; ++x) {
-            QVERIFY2(image.pixelColor(x, i) != green, qPrintable(QStringLiteral("top %1").arg(x)));
-            QVERIFY2(image.pixelColor(x, h - 1 - i) != green, qPrintable(QStringLiteral("bottom %1").arg(x)));
+            QVERIFY2(image.pixelColor(x, i) != green, qPrintable(QString::number(x)));
+            QVERIFY2(image.pixelColor(x, h - 1 - i) != green, qPrintable(QString::number(x)));
         }
         for (int y = i; y < h - i; ++y) {
-            QVERIFY2(image.pixelColor(i, y) != green, qPrintable(QStringLiteral("left %1").arg(y)));
-            QVERIFY2(image.pixelColor(w - 1 - i, y) != green, qPrintable(QStringLiteral("right %1").arg(y)));
+            QVERIFY2(image.pixelColor(i, y) != green, qPrintable(QString::number(y)));
+            QVERIFY2(image.pixelColor(w - 1 - i, y) != green, qPrintable(QString::number(y)));
         }
     }
     QVERIFY(qGray(image.pixel(0, h / 2)) < qGray(image.pixel(w - 1, h / 2)));
@@ -320,7 +320,8 @@ void TestWindowLayout::creditsFrameKeepsItsBorder()
             greenPixels += image.pixelColor(x, y) == green ? 1 : 0;
         }
     }
-    QVERIFY2(greenPixels > inside / 2, qPrintable(QStringLiteral("%1 of %2").arg(greenPixels).arg(inside)));
+    QVERIFY2(greenPixels > inside / 2,
+             qPrintable(QStringLiteral("%1 of %2").arg(greenPixels).arg(inside)));
     QVERIFY(greenPixels < inside); // and the text is drawn
 }
 
@@ -334,8 +335,8 @@ void TestWindowLayout::tabChain_data()
                                              QStringLiteral("List1")};
     QTest::newRow("code box shown")
         << true
-        << QStringList{QStringLiteral("Combo1"), QStringLiteral("Picture1"), QStringLiteral("Text1"),
-                       QStringLiteral("List1")};
+        << QStringList{QStringLiteral("Combo1"), QStringLiteral("Picture1"),
+                       QStringLiteral("Text1"), QStringLiteral("List1")};
 }
 
 void TestWindowLayout::tabChain()

@@ -27,7 +27,7 @@ void LoadEffectCode(Frmmain& form)
         throw RuntimeError(RuntimeError::FileNotFound, shownPath);
     if (!file.open(QIODevice::ReadOnly))
         throw RuntimeError(RuntimeError::FileAccess, shownPath);
-    const QByteArray stored = file.readAll();
+    QByteArray stored = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw RuntimeError(RuntimeError::FileAccess, shownPath);
     file.close();
@@ -37,5 +37,7 @@ void LoadEffectCode(Frmmain& form)
     const std::optional<int> key = browser::parseKey(keyText);
     if (!key)
         throw RuntimeError(RuntimeError::TypeMismatch, keyText);
-    form.Text1->setText(browser::decodeEffect(stored, *key));
+    const QString code = browser::decodeEffect(stored, *key);
+    stored = QByteArray(); // let the bytes go before the box takes its own copy of the text
+    form.Text1->setText(code);
 }

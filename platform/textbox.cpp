@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -55,7 +56,8 @@ QLatin1StringView spelling(Break joint)
 
 bool isLineEnd(QChar c)
 {
-    return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar::ParagraphSeparator;
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar::ParagraphSeparator
+        || c == QChar::LineSeparator;
 }
 
 // Where the piece of a long line that begins at `start` ends: after the last blank
@@ -194,14 +196,20 @@ QString TextBox::text() const
 QString TextBox::withBreaks(QString raw, const QTextBlock& first) const
 {
     const QChar separator = QChar::ParagraphSeparator;
+    const QChar lineSeparator = QChar::LineSeparator;
+    auto isBreak = [&](QChar c) { return c == separator || c == lineSeparator; };
     if (!m_mixedBreaks && m_usualBreak != Break::CrLf) {
-        raw.replace(separator, m_usualBreak == Break::Lf ? QLatin1Char('\n') : QLatin1Char('\r'));
+        const QChar usual = m_usualBreak == Break::Lf ? QLatin1Char('\n') : QLatin1Char('\r');
+        for (QChar& c : raw) {
+            if (isBreak(c))
+                c = usual;
+        }
         return raw;
     }
     if (!m_mixedBreaks) {
         // CR LF throughout: widen in place from the back, so that the text is not
         // held twice.
-        const qsizetype breaks = raw.count(separator);
+        const qsizetype breaks = std::count_if(raw.cbegin(), raw.cend(), isBreak);
         if (breaks == 0)
             return raw;
         const qsizetype size = raw.size();
@@ -209,7 +217,7 @@ QString TextBox::withBreaks(QString raw, const QTextBlock& first) const
         QChar* data = raw.data();
         qsizetype to = size + breaks;
         for (qsizetype from = size; from-- > 0;) {
-            if (data[from] == separator) {
+            if (isBreak(data[from])) {
                 data[--to] = QLatin1Char('\n');
                 data[--to] = QLatin1Char('\r');
             } else {
@@ -219,29 +227,35 @@ QString TextBox::withBreaks(QString raw, const QTextBlock& first) const
         return raw;
     }
     QString out;
-    out.reserve(raw.size() + raw.count(separator));
+    out.reserve(raw.size() + std::count_if(raw.cbegin(), raw.cend(), isBreak));
     QTextBlock block = first;
     qsizetype from = 0;
-    for (qsizetype at = raw.indexOf(separator); at >= 0; at = raw.indexOf(separator, from)) {
+    for (qsizetype at = 0; at < raw.size(); ++at) {
+        if (!isBreak(raw[at]))
+            continue;
         out.append(QStringView(raw).sliced(from, at - from));
-        block = block.next();
-        out.append(spelling(breakBefore(block, m_usualBreak)));
+        if (raw[at] == lineSeparator) {
+            out.append(spelling(m_usualBreak));
+        } else {
+            block = block.next();
+            out.append(spelling(breakBefore(block, m_usualBreak)));
+        }
         from = at + 1;
     }
     out.append(QStringView(raw).sliced(from));
     return out;
 }
 
-void TextBox::setText(const QString& text)
+void TextBox::setText(QString text)
 {
     // One pass to learn the line breaks and whether a line is too long to lay out
-    // in one piece. The document itself takes CR LF, CR and LF each as one break.
+    // in one piece.
     qsizetype crLf = 0;
     qsizetype lf = 0;
     qsizetype cr = 0;
     bool longLine = false;
     qsizetype lineStart = 0;
-    const qsizetype size = text.size();
+    qsizetype size = text.size();
     const QChar* data = text.constData();
     for (qsizetype i = 0; i <= size; ++i) {
         if (i < size && !isLineEnd(data[i]))
@@ -255,7 +269,7 @@ void TextBox::setText(const QString& text)
         } else if (data[i] == QLatin1Char('\r')) {
             ++cr;
         } else {
-            ++lf; // a paragraph separator, which only a caller could put here, reads as LF
+            ++lf; // a paragraph or line separator, which only a caller could put here, reads as LF
         }
         lineStart = i + 1;
     }
@@ -263,28 +277,43 @@ void TextBox::setText(const QString& text)
     const qsizetype others = crLf + lf + cr - std::max({crLf, lf, cr});
     m_mixedBreaks = longLine || others > 0;
 
-    if (!m_mixedBreaks) {
-        setPlainText(text);
-        return;
+    // What the document holds. Each paragraph costs the document some hundred
+    // bytes whatever its length, so short lines joined by the usual break share
+    // one, split by line separators; a line joined otherwise starts a paragraph
+    // marked with its break, and a long line is cut into paragraphs marked as
+    // joined by nothing. Without cuts the text only shrinks, so it is rewritten
+    // where it lies and the box never holds it twice.
+    QString cutCopy;
+    QChar* out = nullptr;
+    if (longLine) {
+        cutCopy.resize(size + size / (kLongestPiece / 2) + 1);
+        out = cutCopy.data();
+    } else {
+        out = text.data();
+        data = text.constData();
     }
-
-    // Paragraphs joined otherwise than by the usual break, by block number.
-    std::vector<std::pair<int, Break>> joints;
-    QString shown;
-    shown.reserve(size + size / (kLongestPiece / 2) + 1);
+    std::vector<std::pair<int, Break>> joints; // paragraphs joined otherwise than usual
     int block = 0;
+    qsizetype blockLength = 0;
+    qsizetype written = 0;
+    auto copy = [&](qsizetype from, qsizetype to) {
+        std::memmove(out + written, data + from, size_t(to - from) * sizeof(QChar));
+        written += to - from;
+        blockLength += to - from;
+    };
     for (qsizetype at = 0;;) {
         qsizetype end = at;
         while (end < size && !isLineEnd(data[end]))
             ++end;
         while (end - at > kLongestPiece) {
-            const qsizetype piece = pieceEnd(text, at, end);
-            shown.append(QStringView(text).sliced(at, piece - at));
-            shown.append(QLatin1Char('\n'));
+            const qsizetype piece = pieceEnd(QStringView(data, size), at, end);
+            copy(at, piece);
+            out[written++] = QLatin1Char('\n');
             joints.emplace_back(++block, Break::None);
+            blockLength = 0;
             at = piece;
         }
-        shown.append(QStringView(text).sliced(at, end - at));
+        copy(at, end);
         if (end == size)
             break;
         Break joint = Break::Lf;
@@ -295,13 +324,28 @@ void TextBox::setText(const QString& text)
         } else if (data[end] == QLatin1Char('\r')) {
             joint = Break::Cr;
         }
-        shown.append(QLatin1Char('\n'));
-        ++block;
-        if (joint != m_usualBreak)
-            joints.emplace_back(block, joint);
+        if (joint == m_usualBreak && blockLength < kLongestPiece / 2) {
+            out[written++] = QChar::LineSeparator;
+            ++blockLength;
+        } else {
+            out[written++] = QLatin1Char('\n');
+            ++block;
+            blockLength = 0;
+            if (joint != m_usualBreak)
+                joints.emplace_back(block, joint);
+        }
     }
-    setPlainText(shown);
-    shown = QString();
+    if (longLine) {
+        text = QString();
+        cutCopy.truncate(written);
+        text.swap(cutCopy);
+    } else {
+        text.truncate(written);
+    }
+    setPlainText(text);
+    text = QString();
+    if (joints.empty())
+        return;
 
     // Marking is part of putting the text in, not an edit the user could undo.
     QTextDocument* doc = document();

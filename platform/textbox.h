@@ -10,7 +10,7 @@ class CodeLayout;
 // in comes back unchanged (CR LF stays CR LF), and after an edit every line break
 // is still written the way the text had it. The document is the only copy of the
 // text; a line too long to lay out in one piece is shown in several paragraphs
-// that text() joins again.
+// that text() joins again, and short lines share a paragraph.
 class TextBox : public QPlainTextEdit
 {
     Q_OBJECT
@@ -19,7 +19,7 @@ public:
     ~TextBox() override;
 
     QString text() const;
-    void setText(const QString& text);
+    void setText(QString text);
 
     // How a paragraph is joined to the one before it.
     enum class Break : unsigned char { Lf = 1, CrLf, Cr, None };

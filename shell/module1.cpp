@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 using platform::RuntimeError;
 
 void LoadEffectCode(Frmmain& form)
@@ -37,7 +39,7 @@ void LoadEffectCode(Frmmain& form)
     const std::optional<int> key = browser::parseKey(keyText);
     if (!key)
         throw RuntimeError(RuntimeError::TypeMismatch, keyText);
-    const QString code = browser::decodeEffect(stored, *key);
-    stored = QByteArray(); // let the bytes go before the box takes its own copy of the text
-    form.Text1->setText(code);
+    QString code = browser::decodeEffect(stored, *key);
+    stored = QByteArray(); // let the bytes go before the box takes the text
+    form.Text1->setText(std::move(code));
 }

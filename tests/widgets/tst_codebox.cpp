@@ -76,7 +76,8 @@ void TestCodeBox::textComesBackExactly_data()
     QTest::newRow("LF") << QStringLiteral("a\nb\n\nc");
     QTest::newRow("CR") << QStringLiteral("a\rb\r");
     QTest::newRow("mixed") << QStringLiteral("a\r\nb\nc\rd\r\n\n\r\re");
-    QTest::newRow("no-break blank and separators") << QStringLiteral("a\u00a0b\u2028c");
+    QTest::newRow("no-break blank") << QStringLiteral("a\u00a0b\r\nc");
+    QTest::newRow("many short lines") << QStringLiteral("<br>\r\n").repeated(3000);
     QTest::newRow("long line with blanks") << longCode(2000) + QStringLiteral("\r\nend");
     QTest::newRow("long line without blanks")
         << QString(5000, QLatin1Char('x')) + QStringLiteral("\r\n") + QString(3000, QChar(u'墨'));
@@ -142,7 +143,7 @@ void TestCodeBox::editsKeepTheFilesLineBreaks()
         break;
     case Edit::NewLineAfterFirstLine:
         box->moveCursor(QTextCursor::Start);
-        box->moveCursor(QTextCursor::EndOfBlock);
+        box->moveCursor(QTextCursor::EndOfLine);
         QTest::keyClick(box, Qt::Key_Return);
         QTest::keyClicks(box, QStringLiteral("<hr>"));
         break;

@@ -39,6 +39,12 @@ Break breakBefore(const QTextBlock& block, Break usual)
     return joint.isValid() ? Break(joint.toInt()) : usual;
 }
 
+// Whether the paragraph is a piece of a long line, joined to the one before by nothing.
+bool isCut(const QTextBlock& block)
+{
+    return block.isValid() && breakBefore(block, Break::Lf) == Break::None;
+}
+
 QLatin1StringView spelling(Break joint)
 {
     switch (joint) {
@@ -401,6 +407,39 @@ void TextBox::keyPressEvent(QKeyEvent* event)
             || event == QKeySequence::InsertLineSeparator)) {
         QTextCursor cursor = textCursor();
         cursor.insertBlock(formatFor(std::nullopt), cursor.charFormat());
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
+    // The joint between two pieces of a long line is no character: a key that
+    // steps over or deletes one character acts on the character beyond it.
+    QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    const bool afterJoint = cursor.atBlockStart() && isCut(block) && block.previous().length() > 1;
+    const bool beforeJoint = cursor.atBlockEnd() && isCut(block.next()) && block.next().length() > 1;
+    const bool backspace = event->key() == Qt::Key_Backspace
+        && !(event->modifiers() & ~Qt::ShiftModifier) && !cursor.hasSelection();
+    bool done = true;
+    if (afterJoint && backspace && !isReadOnly()) {
+        cursor.movePosition(QTextCursor::PreviousCharacter);
+        cursor.deletePreviousChar();
+    } else if (beforeJoint && event == QKeySequence::Delete && !cursor.hasSelection()
+               && !isReadOnly()) {
+        cursor.movePosition(QTextCursor::NextCharacter);
+        cursor.deleteChar();
+    } else if (afterJoint && event == QKeySequence::MoveToPreviousChar) {
+        cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::MoveAnchor, 2);
+    } else if (afterJoint && event == QKeySequence::SelectPreviousChar) {
+        cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, 2);
+    } else if (beforeJoint && event == QKeySequence::MoveToNextChar) {
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 2);
+    } else if (beforeJoint && event == QKeySequence::SelectNextChar) {
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, 2);
+    } else {
+        done = false;
+    }
+    if (done) {
         setTextCursor(cursor);
         ensureCursorVisible();
         event->accept();

@@ -48,6 +48,8 @@ private slots:
     void editsKeepTheFilesLineBreaks_data();
     void editsKeepTheFilesLineBreaks();
     void undoRestoresHowLinesJoin();
+    void keysStepOverTheJointOfPieces_data();
+    void keysStepOverTheJointOfPieces();
     void codeFontHasOneWidthForLatinLetters();
     void linesBreakOnlyAtBlanks_data();
     void linesBreakOnlyAtBlanks();
@@ -202,6 +204,49 @@ void TestCodeBox::undoRestoresHowLinesJoin()
     QCOMPARE(box->text(), text);
     box->redo();
     QCOMPARE(box->text().size(), text.size() + 1);
+}
+
+void TestCodeBox::keysStepOverTheJointOfPieces_data()
+{
+    // Where the cursor starts (just after the joint, or just before it), the key,
+    // then the change to the text at the joint's place `at`.
+    QTest::addColumn<bool>("afterJoint");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("removedAt"); // relative to at; 0 for none
+    QTest::addColumn<int>("typedAt");   // where a typed X lands, relative to at
+    QTest::newRow("backspace") << true << int(Qt::Key_Backspace) << -1 << -1;
+    QTest::newRow("delete") << false << int(Qt::Key_Delete) << 0 << 0;
+    QTest::newRow("left") << true << int(Qt::Key_Left) << 99 << -1;
+    QTest::newRow("right") << false << int(Qt::Key_Right) << 99 << 1;
+}
+
+void TestCodeBox::keysStepOverTheJointOfPieces()
+{
+    QFETCH(bool, afterJoint);
+    QFETCH(int, key);
+    QFETCH(int, removedAt);
+    QFETCH(int, typedAt);
+    TextBox* box = m_fx->form().Text1;
+    QString text = QString(3000, QLatin1Char('x'));
+    for (int i = 0; i < text.size(); ++i)
+        text[i] = QChar(u'a' + i % 26);
+    box->setText(text);
+    const QTextBlock second = box->document()->findBlockByNumber(1);
+    const int at = second.position() - 1; // the first piece's length
+    QTextCursor cursor(box->document());
+    cursor.setPosition(afterJoint ? second.position() : second.position() - 1);
+    box->setTextCursor(cursor);
+    box->setFocus();
+
+    QTest::keyClick(box, Qt::Key(key));
+    QString expected = text;
+    if (removedAt != 99) {
+        expected.remove(at + removedAt, 1);
+    } else {
+        QTest::keyClicks(box, QStringLiteral("X"));
+        expected.insert(at + typedAt, QLatin1Char('X'));
+    }
+    QCOMPARE(box->text(), expected);
 }
 
 void TestCodeBox::codeFontHasOneWidthForLatinLetters()

@@ -156,6 +156,7 @@ void Frmmain::createControls()
     List1 = new ListBox(this);
     Text1 = new TextBox(this);
     Text1->setTabChangesFocus(true);
+    Text1->setFont(QFont(shell::codeFamily(), 9));
     Label10 = new Label(this);
     Label9 = new Label(this);
     for (int i = 2; i >= 0; --i) {

@@ -478,6 +478,7 @@ int build(const QStringList& args, Io& io)
     // First every folder is looked at; a problem with any of them stops the build
     // before anything is written or removed.
     QStringList problems;
+    bool foldersToMake = false;
     QMap<QString, QStringList> sourceNames;
     QMap<QString, QStringList> dataNames;
     for (const browser::Category& category : browser::categories()) {
@@ -500,6 +501,7 @@ int build(const QStringList& args, Io& io)
 
         names.clear();
         if (const int error = statOf(outFolder, mode, false)) {
+            foldersToMake = foldersToMake || error == ENOENT;
             if (error != ENOENT)
                 problems << outFolder + QStringLiteral(": ") + browser::systemReason(error);
         } else if (S_ISLNK(mode)) {
@@ -604,8 +606,14 @@ int build(const QStringList& args, Io& io)
     next.key = io.key;
     for (auto it = plan.kept.cbegin(); it != plan.kept.cend(); ++it)
         next.files.insert(it.key(), {it.value()});
-    if (!plan.writes.isEmpty() || !plan.removals.isEmpty() || next.files != record.files
-        || !record.present || record.key != io.key) {
+    // A library with nothing of the build's in it gets no record: arguments given
+    // the wrong way round leave the sources as they were.
+    auto recordChanged = [&record](const BuildRecord& now) {
+        return (record.present || !now.files.isEmpty())
+            && (!record.present || now.files != record.files || now.key != record.key);
+    };
+    if (!plan.writes.isEmpty() || !plan.removals.isEmpty() || recordChanged(next)
+        || foldersToMake) {
         if (!QDir().mkpath(data))
             return refuse(data, QStringLiteral("cannot create the folder"));
         for (const browser::Category& category : browser::categories()) {
@@ -621,7 +629,9 @@ int build(const QStringList& args, Io& io)
             hashes.append(BuildRecord::hashOf(write.bytes));
             during.files.insert(write.entry, hashes);
         }
-        if (const QString error = saveRecord(data, during); !error.isEmpty()) {
+        if (!recordChanged(during)) {
+            // Only folders to make: nothing to claim.
+        } else if (const QString error = saveRecord(data, during); !error.isEmpty()) {
             io.err << "moxia-lib: cannot write " << recordPath(data) << ": " << error << Qt::endl;
             io.err << "moxia-lib: nothing was changed" << Qt::endl;
             return BadInput;
@@ -652,7 +662,7 @@ int build(const QStringList& args, Io& io)
         next.files.remove(entry);
         ++removed;
     }
-    if (next.files != record.files || next.key != record.key || !record.present) {
+    if (recordChanged(next)) {
         if (const QString error = saveRecord(data, next); !error.isEmpty()) {
             io.err << "moxia-lib: cannot write " << recordPath(data) << ": " << error << Qt::endl;
             ++failed;

@@ -340,8 +340,8 @@ void Frmmain::Imagea_Click()
     if (Text1->text().isEmpty())
         return;
     m_lastPreviewPath = shell::writePreviewPage(m_programFolder, Text3->text(), Text1->text());
-    m_services.ShellExecuteA(0, nullptr, browser::toCodePage936(m_lastPreviewPath), nullptr,
-                             nullptr, SW_SHOWMAXIMIZED);
+    m_services.ShellExecuteA(0, nullptr, browser::shellPath(m_lastPreviewPath), nullptr, nullptr,
+                             SW_SHOWMAXIMIZED);
 }
 
 void Frmmain::Imageb_Click()

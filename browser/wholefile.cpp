@@ -114,6 +114,11 @@ QString writeWholeFile(const QString& path, QByteArrayView bytes, WriteRules rul
         return QStringLiteral("is not a regular file");
     }
 
+    // A file its owner made read-only is not ours to replace, even though the
+    // folder would let the rename through.
+    if (exists && ::access(target.constData(), W_OK) != 0)
+        return systemReason(errno);
+
     // A new file gets the usual permissions less the umask, as open() gives them;
     // a replaced one keeps its own, and its owner where we may set it.
     int error = 0;

@@ -116,7 +116,19 @@ bool loadRecord(const QString& data, BuildRecord& record, QString& reason)
     record.present = true;
     record.key = key.toInt();
     const QJsonObject files = top.value(QStringLiteral("files")).toObject();
+    QStringList folders;
+    for (const browser::Category& category : browser::categories())
+        folders.append(category.folderName());
     for (auto it = files.begin(); it != files.end(); ++it) {
+        // Only "<category>/<name>": a record that names anything else, a path out of
+        // the library above all, is not one the build wrote.
+        const QString name = it.key().section(QLatin1Char('/'), 1);
+        if (!folders.contains(it.key().section(QLatin1Char('/'), 0, 0)) || name.isEmpty()
+            || name.contains(QLatin1Char('/')) || name == QLatin1String(".")
+            || name == QLatin1String("..")) {
+            reason = QStringLiteral("not a record written by moxia-lib build (it names %1)").arg(it.key());
+            return false;
+        }
         QStringList hashes;
         for (const QJsonValue& hash : it.value().toArray())
             hashes.append(hash.toString());

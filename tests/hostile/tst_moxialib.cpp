@@ -8,6 +8,7 @@
 #include "browser/effectcodec.h"
 #include "browser/effectlisting.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -268,6 +269,8 @@ void TestMoxiaLib::commandLine_data()
         {QStringLiteral("data/b007/b007 效果"), record});
     row("a killed build's temporary file", "left-over", {build, src, data}, 0,
         QStringLiteral("interrupted write"));
+    row("a record that names a file outside", "record escapes", {build, src, data}, 1,
+        QStringLiteral("not a record written by moxia-lib build"));
     row("encode onto itself", "", {encode, source, source}, 1, QStringLiteral("same file"));
     row("encode onto a link to itself", "link src",
         {encode, source, QStringLiteral("srclink/a001/彩虹.html")}, 1, QStringLiteral("same file"));
@@ -329,6 +332,12 @@ void TestMoxiaLib::commandLine()
         QVERIFY(QDir(path(QStringLiteral("src/b007"))).removeRecursively());
     } else if (spoil == QLatin1String("left-over")) {
         file(QStringLiteral("data/a001/.彩虹.moxia-tmp-x1y2z3"), "half a");
+    } else if (spoil == QLatin1String("record escapes")) {
+        // Its source is gone; a build that trusted the record would remove the file.
+        file(QStringLiteral("outside"), "not the library's");
+        const QByteArray hash = QCryptographicHash::hash("not the library's", QCryptographicHash::Sha256).toHex();
+        file(QStringLiteral("data/.moxia-lib-build"),
+             "{\"key\": 2, \"files\": {\"a001/../../outside\": [\"" + hash + "\"]}}");
     } else if (spoil == QLatin1String("odd names")) {
         for (const char* name : {"-h", "-qmljsdebugger=port:1234", "-platform"})
             file(QString::fromLatin1(name), "<i>odd</i>\n");

@@ -1,4 +1,5 @@
 #include "librarytool.h"
+#include "libraryindex.h"
 
 #include "browser/categories.h"
 #include "browser/effectcodec.h"
@@ -31,6 +32,7 @@ Commands:
   build SOURCES DATA       encode every SOURCES/<folder>/<name>.html into DATA/<folder>/<name>
                            (only what changed), creating all nine category folders and
                            removing effects whose source is gone
+  index SOURCES OUTPUT     write one page that shows every effect live, by category
   COMMAND --help           help for one command
 
 Exit status: 0 success, 1 a bad input, 2 wrong usage.
@@ -282,6 +284,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
          "Usage: moxia-lib build SOURCES DATA\nEncodes SOURCES/<folder>/<name>.html into "
          "DATA/<folder>/<name> for the nine category folders, re-encoding only changed sources "
          "and removing effects whose source is gone.\n"},
+        {"index", [](const QStringList& a, Io& io) { return a.size() == 2 ? libraryindex::writeIndex(a[0], a[1], io.err) : int(Usage); },
+         "Usage: moxia-lib index SOURCES OUTPUT\nWrites OUTPUT, a page showing every effect of the "
+         "source folder SOURCES live in its own frame, grouped by category.\n"},
     };
     for (const Entry& entry : commands) {
         if (command != QLatin1String(entry.name))

@@ -70,6 +70,7 @@ const STAND_IN_HEADER = [
 function usage(msg) {
   if (msg) console.error(`check.mjs: ${msg}`);
   console.error('usage: node check.mjs (--lib MOXIA_LIB --data BUILD/data | --src LIBRARY_DIR) [--only FOLDER[/NAME]]... [--sheet OUT_DIR] [--jobs N]');
+  console.error('       node check.mjs --audit PAGE.html      (a whole page such as the built effects.html)');
   process.exit(2);
 }
 
@@ -89,10 +90,12 @@ function parseArgs(argv) {
       case '--sheet': opts.sheet = path.resolve(value()); break;
       case '--jobs': opts.jobs = Math.max(1, parseInt(value(), 10) || 1); break;
       case '--chromium': opts.chromium = value(); break;
+      case '--audit': opts.audit = path.resolve(value()); break;
       case '-h': case '--help': usage();
       default: usage(`unknown argument ${a}`);
     }
   }
+  if (opts.audit) return opts;
   if (opts.src && (opts.data || opts.lib)) usage('--src cannot be combined with --lib/--data');
   if (!opts.src && !(opts.data && opts.lib)) usage('need --lib and --data (or --src)');
   return opts;
@@ -1376,12 +1379,76 @@ function writeSheetIndex(dir) {
   fs.writeFileSync(path.join(dir, 'README.md'), lines.join('\n'));
 }
 
+// ---- a whole page: the built index of the library -----------------------------------------------------
+
+// The page that shows every effect is the program's own: axe over all of it (its frames are the
+// effects, checked one by one elsewhere), no sideways scrolling at 360 px, no error of its own, a
+// working filter and jump list.
+async function auditPage(browser, file) {
+  const problems = [];
+  if (axeSource === null) axeSource = fs.readFileSync(AXE_SOURCE_PATH, 'utf8');
+  for (const [viewport, reducedMotion] of [[{ width: 1280, height: 900 }, 'no-preference'], [NARROW, 'reduce']]) {
+    const where = `at ${viewport.width} px`;
+    const ctx = await browser.newContext({ viewport, deviceScaleFactor: 1, reducedMotion, locale: 'zh-CN' });
+    try {
+      const url = pathToFileURL(file).href;
+      const blocked = [];
+      await fence(ctx, url, blocked);
+      const page = await ctx.newPage();
+      page.on('pageerror', (e) => problems.push(`${where}: uncaught exception: ${short(e.message)}`));
+      page.on('console', (m) => {
+        // Messages from inside a frame belong to that effect.
+        if (m.type() === 'error' && m.location().url === url) problems.push(`${where}: console error: ${short(m.text())}`);
+      });
+      await page.goto(url, { waitUntil: 'load', timeout: 60000 });
+      await page.waitForTimeout(SETTLE_MS);
+      await page.addScriptTag({ content: axeSource });
+      const found = await page.evaluate(async () => {
+        const res = await window.axe.run(document, { resultTypes: ['violations'], iframes: false });
+        return res.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+          .map((v) => `axe ${v.id} (${v.impact}): ${v.help} — ${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')}`);
+      });
+      for (const f of found) problems.push(`${where}: ${short(f, 240)}`);
+      const wide = await page.evaluate(() => {
+        window.scrollTo(100000, 0);
+        const x = window.scrollX;
+        window.scrollTo(0, 0);
+        return x;
+      });
+      if (wide > 0) problems.push(`${where}: the page scrolls sideways by ${wide} px`);
+      const cards = await page.locator('.mx-ix-card').count();
+      if (!cards) problems.push(`${where}: no effect on the page`);
+      const first = await page.locator('.mx-ix-card h3').first().textContent().catch(() => null);
+      if (first) {
+        await page.fill('#mx-ix-q', first);
+        await page.waitForTimeout(100);
+        const shown = await page.locator('.mx-ix-card:not([hidden])').count();
+        if (shown < 1 || (cards > 1 && shown === cards)) problems.push(`${where}: filtering for "${first}" shows ${shown} of ${cards} effects`);
+        await page.fill('#mx-ix-q', '');
+      }
+      const lastSection = await page.locator('.mx-ix-jump a').last();
+      if (await lastSection.count()) {
+        await lastSection.click();
+        await page.waitForTimeout(200);
+        const y = await page.evaluate(() => window.scrollY);
+        if (!(y > 0)) problems.push(`${where}: the jump list's last link does not move the page`);
+      }
+      for (const u of blocked) problems.push(`${where}: request outside the page blocked: ${short(u, 100)}`);
+    } finally {
+      await ctx.close().catch(() => {});
+    }
+  }
+  return problems;
+}
+
 // ---- main ----------------------------------------------------------------------------------------
 
 async function loadPlaywright() {
-  if (!fs.existsSync(path.join(HERE, 'node_modules', 'playwright-core'))) {
-    console.log(`skipping: ${path.join(HERE, 'node_modules')} has no playwright-core; run "npm ci" in ${HERE}`);
-    process.exit(SKIP_CODE);
+  for (const pkg of ['playwright-core', 'axe-core']) {
+    if (!fs.existsSync(path.join(HERE, 'node_modules', pkg))) {
+      console.log(`skipping: ${path.join(HERE, 'node_modules')} has no ${pkg}; run "npm ci" in ${HERE}`);
+      process.exit(SKIP_CODE);
+    }
   }
   return import('playwright-core');
 }
@@ -1389,13 +1456,24 @@ async function loadPlaywright() {
 async function main() {
   const opts = parseArgs(process.argv.slice(2));
   const { chromium } = await loadPlaywright();
-  if (!opts.src && !fs.existsSync(opts.lib)) {
+  if (!opts.src && !opts.audit && !fs.existsSync(opts.lib)) {
     console.error(`check.mjs: moxia-lib not found at ${opts.lib}`);
     process.exit(1);
   }
   if (!fs.existsSync(opts.chromium)) {
     console.error(`check.mjs: no Chromium at ${opts.chromium} (apt-get install -y chromium)`);
     process.exit(1);
+  }
+  if (opts.audit) {
+    const browser = await chromium.launch({ executablePath: opts.chromium, headless: true, args: CHROMIUM_ARGS });
+    let problems;
+    try {
+      problems = await auditPage(browser, opts.audit);
+    } finally {
+      await browser.close().catch(() => {});
+    }
+    console.log(problems.length ? `FAIL ${opts.audit}: ${problems.join('; ')}` : `ok   ${opts.audit}`);
+    process.exit(problems.length ? 1 : 0);
   }
   const effects = listEffects(opts);
   if (!effects.length) {

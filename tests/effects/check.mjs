@@ -75,7 +75,7 @@ function usage(msg) {
 }
 
 function parseArgs(argv) {
-  const opts = { only: [], jobs: 4, chromium: process.env.MOXIA_CHROMIUM || '/usr/bin/chromium' };
+  const opts = { only: [], jobs: 2, chromium: process.env.MOXIA_CHROMIUM || '/usr/bin/chromium' };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
     const value = () => {
@@ -379,7 +379,7 @@ function domState() {
 // ---- the browser side ----------------------------------------------------------------------------
 
 async function shot(page) {
-  return page.screenshot({ type: 'png', animations: 'allow', caret: 'hide', timeout: 15000 });
+  return page.screenshot({ type: 'png', animations: 'allow', caret: 'hide', timeout: 30000 });
 }
 
 function sameShot(a, b) {
@@ -1254,16 +1254,25 @@ export function staticProblems(code, name) {
 
 async function checkEffect(browser, headers, prepared, effect, dir, index) {
   const header = await headers.get(prepared.header);
-  const t0 = Date.now();
-  const outcome = await checkPreview(browser, headers, prepared, header);
-  const t1 = Date.now();
   const behaviour = parseBehaviour(prepared.code);
   const claims = behaviour.claims || [];
   const source = staticProblems(prepared.code, effect.name);
-  outcome.problems.push(...source);
-  outcome.problems.push(...await checkNarrow(browser, prepared, header, claims));
-  const t2 = Date.now();
-  const standards = await checkStandards(browser, prepared, effect, claims, dir, index);
+  // The three pages are independent and spend most of their time waiting: open them together.
+  const t0 = Date.now();
+  const times = {};
+  const timed = (what, promise) => promise.finally(() => { times[what] = Date.now() - t0; });
+  const [previewed, narrowed, standardised] = await Promise.allSettled([
+    timed('preview', checkPreview(browser, headers, prepared, header)),
+    timed('narrow', checkNarrow(browser, prepared, header, claims)),
+    timed('standards', checkStandards(browser, prepared, effect, claims, dir, index)),
+  ]);
+  // A page that broke down still leaves the others' findings worth printing.
+  const failed = (r, what) => [`${what}: ${short(r.reason && r.reason.message ? r.reason.message : r.reason, 160)}`];
+  const outcome = previewed.status === 'fulfilled' ? previewed.value
+    : { problems: failed(previewed, 'preview page'), blocked: [], shots: [] };
+  const narrow = narrowed.status === 'fulfilled' ? narrowed.value : failed(narrowed, 'at 360 px with reduced motion');
+  const standards = standardised.status === 'fulfilled' ? standardised.value : failed(standardised, 'standards mode');
+  outcome.problems.push(...source, ...narrow);
   // The source check already names the classes the markup spells out.
   const spelled = source.some((p) => p.startsWith('class/id without'));
   outcome.problems.push(...standards.filter((p) => !(spelled && p.startsWith('class/id without'))));
@@ -1277,7 +1286,7 @@ async function checkEffect(browser, headers, prepared, effect, dir, index) {
     said.add(key);
     return true;
   });
-  if (process.env.MOXIA_CHECK_TIMES) console.error(`${effect.id}: preview ${t1 - t0} ms, narrow ${t2 - t1} ms, standards ${Date.now() - t2} ms`);
+  if (process.env.MOXIA_CHECK_TIMES) console.error(`${effect.id}: preview ${times.preview} ms, narrow ${times.narrow} ms, standards ${times.standards} ms`);
   return outcome;
 }
 

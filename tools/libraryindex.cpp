@@ -75,6 +75,7 @@ section h2 small { margin-left: 8px; font-size: 14px; font-weight: 400; color: v
 .mx-ix-frame iframe { display: block; width: 100%; height: 100%; border: 0; }
 .mx-ix-none { padding: 24px 0; color: var(--mx-ix-soft); }
 [hidden] { display: none !important; }
+@media (max-width: 600px) { .mx-ix-head { position: static; } section { scroll-margin-top: 8px; } }
 )";
 
 // Filters cards by name and summary as the visitor types; a category with nothing left

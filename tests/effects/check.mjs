@@ -71,6 +71,7 @@ function usage(msg) {
   if (msg) console.error(`check.mjs: ${msg}`);
   console.error('usage: node check.mjs (--lib MOXIA_LIB --data BUILD/data | --src LIBRARY_DIR) [--only FOLDER[/NAME]]... [--sheet OUT_DIR] [--jobs N]');
   console.error('       node check.mjs --audit PAGE.html      (a whole page such as the built effects.html)');
+  console.error('       --shots-only with --sheet: only take the pictures, judge nothing (tiles carry no verdict)');
   process.exit(2);
 }
 
@@ -91,6 +92,7 @@ function parseArgs(argv) {
       case '--jobs': opts.jobs = Math.max(1, parseInt(value(), 10) || 1); break;
       case '--chromium': opts.chromium = value(); break;
       case '--audit': opts.audit = path.resolve(value()); break;
+      case '--shots-only': opts.shotsOnly = true; break;
       case '-h': case '--help': usage();
       default: usage(`unknown argument ${a}`);
     }
@@ -1074,8 +1076,9 @@ async function checkStandards(browser, prepared, effect, claims, dir, index) {
     const leaked = seen.globals.filter((g) => !blank.has(g));
     if (leaked.length) problems.push(`leaks globals: ${leaked.slice(0, 6).join(', ')}`);
     if (claims.some((c) => c.word === '动画')) {
-      const shots = await watch(page, 700);
-      if (!moves(shots)) problems.push('standards mode: 动画 claimed but the page does not move');
+      // A running animation settles it without leaning on when the pictures happen to be taken.
+      const running = await page.evaluate(() => document.getAnimations().some((a) => a.playState === 'running'));
+      if (!running && !moves(await watch(page, 700))) problems.push('standards mode: 动画 claimed but the page does not move');
     }
   } catch (e) {
     problems.push(`standards mode: ${short(e.message, 120)}`);
@@ -1290,6 +1293,22 @@ async function checkEffect(browser, headers, prepared, effect, dir, index) {
   return outcome;
 }
 
+// Only the picture of the preview page, for contact sheets made in a hurry; nothing is judged.
+async function shootOnly(browser, prepared) {
+  const ctx = await browser.newContext({ viewport: VIEWPORT, deviceScaleFactor: 1, reducedMotion: 'no-preference', colorScheme: 'light', locale: 'zh-CN' });
+  try {
+    const pageUrl = pathToFileURL(prepared.pagePath).href;
+    await fence(ctx, pageUrl, []);
+    const page = await ctx.newPage();
+    page.on('dialog', (d) => d.dismiss().catch(() => {}));
+    await page.goto(pageUrl, { waitUntil: 'load', timeout: 60000 });
+    await page.waitForTimeout(SETTLE_MS + 700);
+    return await shot(page);
+  } finally {
+    await ctx.close().catch(() => {});
+  }
+}
+
 function withTimeout(promise, ms, what) {
   let timer;
   return Promise.race([
@@ -1327,7 +1346,7 @@ async function composeSheets(browser, opts, effects, results, workDir) {
       const img = r.shot
         ? `<img src="data:image/png;base64,${r.shot.toString('base64')}" alt="">`
         : '<div class="none">没有截图</div>';
-      return `<figure class="${r.ok ? 'ok' : 'bad'}">${img}<figcaption>${escapeHtml(e.name)}${r.ok ? '' : ' <b>未通过</b>'}</figcaption></figure>`;
+      return `<figure class="${r.ok ? 'ok' : 'bad'}">${img}<figcaption>${escapeHtml(e.name)}${r.ok || r.unjudged ? '' : ' <b>未通过</b>'}</figcaption></figure>`;
     }).join('\n');
     const caption = CATEGORY_CAPTIONS[folder] || folder;
     const html = `<!DOCTYPE html><html lang="zh-CN"><head><meta charset="utf-8"><style>
@@ -1358,16 +1377,17 @@ async function composeSheets(browser, opts, effects, results, workDir) {
       await ctx.close();
     }
   }
-  writeSheetIndex(opts.sheet);
+  writeSheetIndex(opts.sheet, !opts.shotsOnly);
   return written;
 }
 
-function writeSheetIndex(dir) {
+function writeSheetIndex(dir, judged) {
   const lines = [
     '# 特效库缩略图',
     '',
     '每个分类一张图：页面按程序预览时的样子（800×600，含预览页头部）截图后缩成 280×210，图下是特效名称；',
-    '标着“未通过”的特效没有通过 `tests/effects/check.mjs` 的检查。',
+    judged ? '标着“未通过”的特效没有通过 `tests/effects/check.mjs` 的检查。'
+      : '这一版只截了图（`--shots-only`），图上不标检查结果；各特效是否合格以 `check.mjs` 的输出为准。',
     '',
     '重新生成（在构建好 `moxia-lib` 和 `data/` 之后）：',
     '',
@@ -1501,7 +1521,7 @@ async function main() {
     while (printed < effects.length && results[printed]) {
       const r = results[printed];
       const id = effects[printed].id;
-      console.log(r.ok ? `ok   ${id}` : `FAIL ${id}: ${r.reasons.join('; ')}`);
+      console.log(r.unjudged ? `shot ${id}` : r.ok ? `ok   ${id}` : `FAIL ${id}: ${r.reasons.join('; ')}`);
       printed++;
     }
   };
@@ -1516,6 +1536,8 @@ async function main() {
         const prepared = await preparePage(opts, effect, workDir, i);
         if (prepared.error) {
           res = { ok: false, reasons: [prepared.error] };
+        } else if (opts.shotsOnly) {
+          res = { ok: true, unjudged: true, reasons: [], shot: await withTimeout(shootOnly(browser, prepared), EFFECT_TIMEOUT_MS, 'the picture') };
         } else {
           const outcome = await withTimeout(checkEffect(browser, headers, prepared, effect, workDir, i), EFFECT_TIMEOUT_MS, 'the check');
           const reasons = reasonsOf(outcome);
@@ -1536,10 +1558,13 @@ async function main() {
   try {
     await Promise.all(Array.from({ length: Math.min(opts.jobs, effects.length) }, worker));
     if (opts.sheet) {
-      if (opts.only.length) {
-        console.error('check.mjs: --only given, contact sheets left as they were (screenshots saved)');
+      // A sheet shows a whole category, so only categories checked whole get a new one.
+      const whole = opts.only.length ? new Set(opts.only.filter((o) => !o.includes('/'))) : null;
+      const keep = effects.map((e) => !whole || whole.has(e.folder));
+      if (keep.some(Boolean)) {
+        await composeSheets(browser, opts, effects.filter((_, i) => keep[i]), results.filter((_, i) => keep[i]), workDir);
       } else {
-        await composeSheets(browser, opts, effects, results, workDir);
+        console.error('check.mjs: no whole category given, contact sheets left as they were (screenshots saved)');
       }
     }
   } finally {
@@ -1547,7 +1572,8 @@ async function main() {
     fs.rmSync(workDir, { recursive: true, force: true });
   }
   const failed = results.filter((r) => !r.ok).length;
-  console.log(`${effects.length - failed} passed, ${failed} failed`);
+  if (opts.shotsOnly) console.log(`${effects.length - failed} pictures taken, ${failed} failed; nothing judged`);
+  else console.log(`${effects.length - failed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
 }
 

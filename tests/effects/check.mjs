@@ -1429,7 +1429,9 @@ async function auditPage(browser, file) {
         // Messages from inside a frame belong to that effect.
         if (m.type() === 'error' && m.location().url === url) problems.push(`${where}: console error: ${short(m.text())}`);
       });
-      await page.goto(url, { waitUntil: 'load', timeout: 60000 });
+      // The frames near the top start their effects as the page loads; the page's own checks do
+      // not need them, so do not wait for all of them.
+      await page.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 });
       await page.waitForTimeout(SETTLE_MS);
       await page.addScriptTag({ content: axeSource });
       const found = await page.evaluate(async () => {

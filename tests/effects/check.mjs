@@ -38,6 +38,7 @@ const CHROMIUM_ARGS = [
 
 const VIEWPORT = { width: 800, height: 600 };
 const SETTLE_MS = 300;
+const DATE_FIELDS_MS = 1200;
 const ANIMATION_GAP_MS = 1000;
 // Further looks when the first two agree, so an animation whose period happens to be one second (a
 // blink, say, that both looks caught in its dark half) is not mistaken for a still page.
@@ -298,6 +299,9 @@ function pageHelpers() {
     const out = [];
     for (const a of document.getAnimations()) {
       if (a.playState !== 'running') continue;
+      // A scroll-driven animation runs on a scroll or view timeline: it moves only as the reader
+      // scrolls, never by itself.
+      if (a.timeline && a.timeline !== document.timeline) continue;
       if (longOnly) {
         const t = a.effect && a.effect.getComputedTiming();
         const left = t ? t.endTime - (t.localTime || 0) : Infinity;
@@ -348,8 +352,17 @@ const INIT_SCRIPT = `(() => {
       return raf.call(window, cb);
     };
   }
-  new MutationObserver((records) => { motion.attr += records.length; }).observe(document, {
-    subtree: true, attributes: true,
+  // Playwright hides the caret for a screenshot by writing caret-color into a text field's style;
+  // that is the checker's own doing, not the effect moving.
+  const caret = /\\s*caret-color:\\s*transparent\\s*!important;?/g;
+  const bare = (style) => (style || '').replace(caret, '').trim();
+  new MutationObserver((records) => {
+    for (const r of records) {
+      if (r.attributeName === 'style' && bare(r.oldValue) === bare(r.target.getAttribute('style'))) continue;
+      motion.attr++;
+    }
+  }).observe(document, {
+    subtree: true, attributes: true, attributeOldValue: true,
     attributeFilter: ['style', 'class', 'transform', 'x', 'y', 'cx', 'cy', 'r', 'd', 'points', 'width', 'height', 'x1', 'x2', 'y1', 'y2', 'offset', 'opacity'],
   });
   Object.defineProperty(window, '__mxHelp', { value: (${pageHelpers.toString()})() });
@@ -854,6 +867,11 @@ async function checkNarrow(browser, prepared, header, claims) {
     listenForErrors(page, problems, 'at 360 px with reduced motion: ');
     await page.goto(pageUrl, { waitUntil: 'load', timeout: 20000 });
     await page.waitForTimeout(SETTLE_MS);
+    // Chromium draws the fields of date and time inputs up to a second after load: let them
+    // finish before the page is judged still.
+    if (await page.locator('input[type=date], input[type=time], input[type=datetime-local], input[type=month], input[type=week]').count()) {
+      await page.waitForTimeout(DATE_FIELDS_MS);
+    }
 
     const ticks = claims.some((c) => c.word === '走时');
     const still = await probeMotion(page, { fake: false, ticks, longOnly: false });
@@ -930,6 +948,9 @@ async function auditAxe(page, headerCount) {
 // Tabs through the page from the top: every visible control of the effect must be reached, nothing
 // hidden may be, each stop must look different focused, and Tab must not get stuck in a loop that
 // is not an open modal dialog.
+// The most fields one input may hold (a date and time input has six or so).
+const FIELD_STEPS = 8;
+
 async function walkTabs(page, headerCount) {
   const problems = [];
   await page.evaluate(([count]) => {
@@ -949,6 +970,7 @@ async function walkTabs(page, headerCount) {
   let looks = 0;
   let left = false;
   let loop = null;
+  let fieldSteps = 0;
   for (let step = 0; step < TAB_STEPS; step++) {
     await page.keyboard.press('Tab');
     const at = await page.evaluate(([count]) => {
@@ -960,9 +982,11 @@ async function walkTabs(page, headerCount) {
       if (!el || el === document.body || el === document.documentElement) return { out: true };
       const help = window.__mxHelp;
       const seen = help.registry.includes(el);
+      // Chromium stops Tab at each field of a date or time input: the same element again.
+      const same = seen && help.registry[help.registry.length - 1] === el;
       if (!seen) help.registry.push(el);
       return {
-        seen, header: help.inHeader(el, count), hidden: help.hiddenWhy(el), desc: help.desc(el),
+        seen, same, header: help.inHeader(el, count), hidden: help.hiddenWhy(el), desc: help.desc(el),
         modal: !!document.querySelector(':modal'), count: help.registry.length,
       };
     }, [headerCount]);
@@ -970,10 +994,12 @@ async function walkTabs(page, headerCount) {
       left = true;
       break;
     }
+    if (at.same && ++fieldSteps <= FIELD_STEPS) continue;
     if (at.seen) {
       if (!at.modal) loop = at.count;
       break;
     }
+    fieldSteps = 0;
     if (at.header) continue;
     if (at.hidden) hidden.push(`${at.desc} (${at.hidden})`);
     if (looks < FOCUS_LOOKS && !at.hidden) {

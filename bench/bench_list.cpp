@@ -4,7 +4,7 @@
 
 #include "browser/categories.h"
 #include "platform/combobox.h"
-#include "platform/fakeservices.h"
+#include "platform/fake/fakeservices.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "shell/frmmain.h"

@@ -5,7 +5,7 @@
 #include "browser/categories.h"
 #include "browser/effectcodec.h"
 #include "platform/combobox.h"
-#include "platform/fakeservices.h"
+#include "platform/fake/fakeservices.h"
 #include "platform/listbox.h"
 #include "platform/textbox.h"
 #include "shell/frmmain.h"

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
 class QWidget;
 
 namespace platform {
@@ -17,8 +19,14 @@ enum WindowMessage : quint32 {
 enum HitTest : qint32 { HTCAPTION = 2 };
 enum ShowCommand : qint32 { SW_SHOWMAXIMIZED = 3 };
 
+// ShellExecuteA answers above 32 when the shell took the request and 32 or less when
+// it refused; this is the answer our backends give for "taken".
+inline constexpr qint32 ShellExecuteTaken = 42;
+inline constexpr qint32 ShellExecuteLastRefusal = 32;
+
 // The handful of system calls the program makes, with the arguments it passes.
-// QtServices carries them out on the desktop; FakeServices records them for tests.
+// A desktop backend carries them out (createServices() gives the one this build has);
+// FakeServices records them for tests.
 class Services
 {
 public:
@@ -54,5 +62,8 @@ protected:
 // How many window moves have been started so far: a control compares it before and
 // after its press handler to learn that the press became a move, which takes the release.
 quint64 windowMovesStarted();
+
+// The services of the desktop backend this program was built with.
+std::unique_ptr<Services> createServices();
 
 } // namespace platform

@@ -1,5 +1,5 @@
-#include "platform/qtservices.h"
 #include "platform/runtimeerror.h"
+#include "platform/services.h"
 #include "shell/fonts.h"
 #include "shell/frmmain.h"
 #include "shell/translations.h"
@@ -19,14 +19,14 @@ int main(int argc, char* argv[])
     QApplication::setStyle(QStringLiteral("Fusion"));
     shell::installQtTranslations(app);
 
-    platform::QtServices services;
-    Frmmain form(services, QCoreApplication::applicationDirPath());
+    const std::unique_ptr<platform::Services> services = platform::createServices();
+    Frmmain form(*services, QCoreApplication::applicationDirPath());
     try {
         form.Load();
     } catch (const platform::RuntimeError& error) {
         // Without its library the program has nothing to show: say which folder is
         // missing and end before any window or icon appears.
-        services.reportError(nullptr, QStringLiteral("找不到特效库文件夹，程序无法启动。\n\n")
+        services->reportError(nullptr, QStringLiteral("找不到特效库文件夹，程序无法启动。\n\n")
                                           + error.message());
         return 1;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/fakeservices.h"
+#include "platform/fake/fakeservices.h"
 #include "shell/frmmain.h"
 
 #include <QByteArray>

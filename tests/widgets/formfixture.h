@@ -2,7 +2,7 @@
 
 #include "programfolder.h"
 
-#include "platform/fakeservices.h"
+#include "platform/fake/fakeservices.h"
 #include "shell/frmmain.h"
 
 #include <QPoint>

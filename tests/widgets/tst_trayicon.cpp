@@ -83,7 +83,7 @@ void TestTrayIcon::iconMessages()
 
     // The handler as the runtime raises it: the message arrives as X in twips.
     form.hide();
-    form.trayicon_MouseMove(float(message) * twipsPerPixel);
+    form.trayicon_MouseMove(0, 0, float(message) * twipsPerPixel, 0);
     QCOMPARE(form.isVisible(), shows);
 
     // The whole road: the notification area sends the message to the icon's window.

@@ -1,5 +1,6 @@
 #include "formfixture.h"
 #include "shell/fonts.h"
+#include "shell/frmmainlayout.h"
 
 #include "platform/combobox.h"
 #include "platform/image.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -46,6 +48,8 @@ private slots:
     void tabChain_data();
     void tabChain();
     void coloursIgnoreADarkTheme();
+    void layoutRowsGoToOneControlEach_data();
+    void layoutRowsGoToOneControlEach();
 
 private:
     std::unique_ptr<FormFixture> m_fx;
@@ -415,6 +419,44 @@ void TestWindowLayout::coloursIgnoreADarkTheme()
         m_fx.reset();
         QApplication::setPalette(m_palette);
     }
+}
+
+void TestWindowLayout::layoutRowsGoToOneControlEach_data()
+{
+    QTest::addColumn<QStringList>("claims");
+    QTest::addColumn<QString>("fault"); // a word of the error, empty when none
+
+    QTest::newRow("every row taken") << QStringList{QStringLiteral("Text1"), QStringLiteral("List1")}
+                                     << QString();
+    QTest::newRow("row nothing takes") << QStringList{QStringLiteral("Text1")}
+                                       << QStringLiteral("List1");
+    QTest::newRow("misspelt control") << QStringList{QStringLiteral("Text1"), QStringLiteral("Lsit1")}
+                                      << QStringLiteral("Lsit1");
+    QTest::newRow("row taken twice") << QStringList{QStringLiteral("Text1"), QStringLiteral("Text1")}
+                                     << QStringLiteral("twice");
+}
+
+void TestWindowLayout::layoutRowsGoToOneControlEach()
+{
+    QFETCH(QStringList, claims);
+    QFETCH(QString, fault);
+
+    std::vector<shell::ControlLayout> rows(2);
+    rows[0].name = QStringLiteral("Text1");
+    rows[1].name = QStringLiteral("List1");
+    shell::LayoutClaims layout(rows);
+    QString error;
+    try {
+        for (const QString& name : claims)
+            QCOMPARE(layout.claim(name).name, name);
+        layout.requireAllClaimed();
+    } catch (const std::logic_error& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (fault.isEmpty())
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    else
+        QVERIFY2(error.contains(fault), qPrintable(error));
 }
 
 QTEST_MAIN(TestWindowLayout)

@@ -1,6 +1,7 @@
 #include "shell/frmmain.h"
 
 #include "browser/categories.h"
+#include "browser/codepage936.h"
 #include "browser/hover.h"
 #include "browser/previewpage.h"
 #include "browser/effectcodec.h"

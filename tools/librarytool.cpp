@@ -1,6 +1,7 @@
 #include "librarytool.h"
 
 #include "browser/categories.h"
+#include "browser/codepage936.h"
 #include "browser/effectcodec.h"
 #include "browser/effectlisting.h"
 #include "browser/previewpage.h"

@@ -1,6 +1,6 @@
 #include "platform/qt/qtservices.h"
 
-#include "browser/effectcodec.h"
+#include "browser/codepage936.h"
 #include "platform/handles.h"
 #include "platform/windowfollower.h"
 

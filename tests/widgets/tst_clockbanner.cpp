@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <optional>
+
 // The timers' handlers are called directly: the test never waits on a timer, and
 // it never runs the event loop, so no real tick comes in between.
 class TestClockBanner : public QObject
@@ -25,12 +27,13 @@ private slots:
 
 private:
     int frameShown() const;
+    std::optional<platform::TwipsPerPixelOverride> m_twips;
     std::unique_ptr<FormFixture> m_fx;
 };
 
 void TestClockBanner::init()
 {
-    platform::overrideTwipsPerPixel(15);
+    m_twips.emplace(15);
     m_fx = std::make_unique<FormFixture>();
     m_fx->load();
 }
@@ -38,7 +41,7 @@ void TestClockBanner::init()
 void TestClockBanner::cleanup()
 {
     m_fx.reset();
-    platform::overrideTwipsPerPixel(0);
+    m_twips.reset();
 }
 
 int TestClockBanner::frameShown() const

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 const QString kSentinel = QStringLiteral("之前的名字");
@@ -34,12 +36,13 @@ private slots:
     void pointerOverTheRealList();
 
 private:
+    std::optional<platform::TwipsPerPixelOverride> m_twips;
     std::unique_ptr<FormFixture> m_fx;
 };
 
 void TestListHover::init()
 {
-    platform::overrideTwipsPerPixel(15);
+    m_twips.emplace(15);
     m_fx = std::make_unique<FormFixture>();
     for (const QString& name : {QStringLiteral("01 飘雪.htm"), QStringLiteral("02 时钟.htm"),
                                 QStringLiteral("03 跑马灯.htm")})
@@ -50,7 +53,7 @@ void TestListHover::init()
 void TestListHover::cleanup()
 {
     m_fx.reset();
-    platform::overrideTwipsPerPixel(0);
+    m_twips.reset();
 }
 
 void TestListHover::readOut_data()

@@ -35,7 +35,6 @@ class TestTrayIcon : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup();
 
     void iconMessages_data();
     void iconMessages();
@@ -44,11 +43,6 @@ private slots:
     void closeSpotRemovesTheIconThenEnds_data();
     void closeSpotRemovesTheIconThenEnds();
 };
-
-void TestTrayIcon::cleanup()
-{
-    platform::overrideTwipsPerPixel(0);
-}
 
 void TestTrayIcon::iconMessages_data()
 {
@@ -75,7 +69,7 @@ void TestTrayIcon::iconMessages()
     QFETCH(float, twipsPerPixel);
     QFETCH(int, message);
     QFETCH(bool, shows);
-    platform::overrideTwipsPerPixel(twipsPerPixel);
+    const platform::TwipsPerPixelOverride twips(twipsPerPixel);
 
     FormFixture fx;
     Frmmain& form = fx.load();

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -52,13 +53,14 @@ private slots:
     void layoutRowsGoToOneControlEach();
 
 private:
+    std::optional<platform::TwipsPerPixelOverride> m_twips;
     std::unique_ptr<FormFixture> m_fx;
     QPalette m_palette;
 };
 
 void TestWindowLayout::init()
 {
-    platform::overrideTwipsPerPixel(15);
+    m_twips.emplace(15);
     m_palette = QApplication::palette();
     m_fx = std::make_unique<FormFixture>();
 }
@@ -67,7 +69,7 @@ void TestWindowLayout::cleanup()
 {
     m_fx.reset();
     QApplication::setPalette(m_palette);
-    platform::overrideTwipsPerPixel(0);
+    m_twips.reset();
 }
 
 void TestWindowLayout::controlAtCreation_data()

@@ -59,9 +59,24 @@ protected:
     virtual qint32 notifyIcon(qint32 message, const QByteArray& layout) = 0;
 };
 
-// How many window moves have been started so far: a control compares it before and
-// after its press handler to learn that the press became a move, which takes the release.
-quint64 windowMovesStarted();
+// Learns whether a window move started while it lived: a control watches its press
+// handler so that a press that became a move, which takes the release, gives no click.
+// Watches nest; each sees the moves started in its own lifetime.
+class WindowMoveWatch
+{
+public:
+    WindowMoveWatch();
+    ~WindowMoveWatch();
+    WindowMoveWatch(const WindowMoveWatch&) = delete;
+    WindowMoveWatch& operator=(const WindowMoveWatch&) = delete;
+
+    bool moveStarted() const { return m_moveStarted; }
+
+private:
+    friend class Services;
+    WindowMoveWatch* m_outer = nullptr;
+    bool m_moveStarted = false;
+};
 
 // The services of the desktop backend this program was built with.
 std::unique_ptr<Services> createServices();

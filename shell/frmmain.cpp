@@ -278,9 +278,9 @@ void Frmmain::describeForAssistiveTechnology()
             widget->setAccessibleName(c.toolTip);
     }
     // The site logos have no tooltip; their addresses say where they lead.
-    Image2->setAccessibleName(QStringLiteral("发表网站：") + shell::publishingSite1());
-    Image3->setAccessibleName(QStringLiteral("发表网站：") + shell::publishingSite2());
-    Image5->setAccessibleName(QStringLiteral("发表网站：") + shell::publishingSite3());
+    Image2->setAccessibleName(QStringLiteral("发表网站：") + shell::publishingSite2());
+    Image3->setAccessibleName(QStringLiteral("发表网站：") + shell::publishingSite3());
+    Image5->setAccessibleName(QStringLiteral("发表网站：") + shell::publishingSite5());
     List1->setAccessibleName(QStringLiteral("特效列表"));
     Text1->setAccessibleName(QStringLiteral("特效代码"));
     // Read out with its caption in front, as the eye reads it.
@@ -546,17 +546,17 @@ void Frmmain::Image1_Click()
 
 void Frmmain::Image2_Click()
 {
-    openAddress(shell::publishingSite1());
+    openAddress(shell::publishingSite2());
 }
 
 void Frmmain::Image3_Click()
 {
-    openAddress(shell::publishingSite2());
+    openAddress(shell::publishingSite3());
 }
 
 void Frmmain::Image5_Click()
 {
-    openAddress(shell::publishingSite3());
+    openAddress(shell::publishingSite5());
 }
 
 void Frmmain::paintEvent(QPaintEvent*)

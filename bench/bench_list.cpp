@@ -1,5 +1,6 @@
-// Choosing a category of 32767 effects until the list and the count hold them,
-// against a bare folder listing put into the same list in one append.
+// Choosing a category of 1 000 to 40 000 effects until the list and the count hold
+// them, against a bare folder listing put into the same list in one append. The
+// cost per file (us_per_file) must stay flat across the sizes.
 #include "benchfixtures.h"
 
 #include "browser/categories.h"
@@ -15,10 +16,9 @@
 
 namespace {
 
-constexpr int kFileCount = 32767;
-
 void BM_List(benchmark::State& state)
 {
+    const int kFileCount = int(state.range(0));
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/data/a001");
     if (!dir.isValid() || !QDir().mkpath(folder)) {
@@ -54,8 +54,17 @@ void BM_List(benchmark::State& state)
         || form.Label4->caption() != browser::countCaption(kFileCount) || !services.errors.isEmpty())
         state.SkipWithError("the list or its count does not show the category");
     state.counters["files"] = kFileCount;
+    state.counters["us_per_file"] = state.counters["subject_ms"] * 1e3 / kFileCount;
 }
 
 } // namespace
 
-BENCHMARK(BM_List)->Name("list/32767")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_List)
+    ->Name("list")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(32767)
+    ->Arg(40000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);

@@ -1,5 +1,7 @@
-// Clicking a 4 MB effect in the list until the code box holds it, against putting
-// the same text into the same code box: what reading and decoding add.
+// Clicking a 4 MB effect in the list until the code box holds it and has painted,
+// against a bare QPlainTextEdit of the same size and font taking the same text,
+// already decoded and with its CR LF already turned into LF, and painting it.
+// The floor shares none of the code box's own code.
 #include "benchfixtures.h"
 
 #include "browser/categories.h"
@@ -11,6 +13,7 @@
 #include "shell/frmmain.h"
 
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 namespace {
@@ -30,6 +33,8 @@ void BM_LoadAndShow(benchmark::State& state)
         return;
     }
     bench::writeFile(folder + QStringLiteral("/大段代码特效"), encoded.stored);
+    QString converted = source;
+    converted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
     platform::FakeServices services;
     Frmmain form(services, dir.path());
@@ -43,11 +48,24 @@ void BM_LoadAndShow(benchmark::State& state)
         state.SkipWithError("the click did not put the effect into the code box");
         return;
     }
+    QPlainTextEdit floorBox(&form);
+    floorBox.setGeometry(form.Text1->geometry());
+    floorBox.setFont(form.Text1->font());
+    floorBox.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    floorBox.show();
 
     bench::runPaired(
-        state, [&] { form.Text1->setText(source); }, [&] { form.List1_Click(); });
-    if (form.Text1->text() != source)
-        state.SkipWithError("the code box lost the effect");
+        state,
+        [&] {
+            floorBox.setPlainText(converted);
+            floorBox.viewport()->repaint();
+        },
+        [&] {
+            form.List1_Click();
+            form.Text1->viewport()->repaint();
+        });
+    if (form.Text1->text() != source || floorBox.toPlainText() != converted)
+        state.SkipWithError("a box lost the effect");
     state.counters["stored_MB"] = double(encoded.stored.size()) / (1024 * 1024);
 }
 

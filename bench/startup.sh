@@ -42,15 +42,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Xvfb picks a free display number itself (-displayfd) and writes it once it
+# accepts clients, so the script never collides with another X server.
 start_display() {
-    local n=90
-    while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    local numberFile n
+    numberFile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numberFile" >/dev/null 2>&1 &
     PIDS+=($!)
+    for _ in $(seq 200); do [[ -s $numberFile ]] && break; sleep 0.05; done
+    n=$(tr -dc '0-9' <"$numberFile"); rm -f "$numberFile"
+    [[ -n $n ]] || { echo "Xvfb did not start" >&2; exit 1; }
     export DISPLAY=":$n"
-    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.05; done
-    echo "Xvfb did not start" >&2
-    exit 1
 }
 
 median() { sort -g | awk '{a[NR]=$1} END {if (NR%2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }

@@ -39,4 +39,15 @@ QString localFamily(const QString& designed)
     return resolved;
 }
 
+QString codeFamily()
+{
+    static const QString resolved = [] {
+        if (QFontDatabase::hasFamily(kSong))
+            return kSong;
+        const QString mono = QStringLiteral("Noto Sans Mono CJK SC");
+        return QFontDatabase::hasFamily(mono) ? mono : localFamily(kSong);
+    }();
+    return resolved;
+}
+
 } // namespace shell

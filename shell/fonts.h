@@ -13,4 +13,8 @@ void installFontFallbacks();
 // stand-in directly spares the font matcher a failed search for every font made.
 QString localFamily(const QString& designed);
 
+// The family for the code box: "宋体" draws Latin letters all of one width, so its
+// stand-in there is the monospaced CJK face, with the window's font as fallback.
+QString codeFamily();
+
 } // namespace shell

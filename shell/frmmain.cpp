@@ -166,6 +166,7 @@ void Frmmain::createControls()
     List1 = make<ListBox>(QStringLiteral("List1"));
     Text1 = make<TextBox>(QStringLiteral("Text1"));
     Text1->setTabChangesFocus(true);
+    Text1->setFont(QFont(shell::codeFamily(), 9));
     Label10 = make<Label>(QStringLiteral("Label10"));
     Label9 = make<Label>(QStringLiteral("Label9"));
     for (int i = 2; i >= 0; --i) {
@@ -420,7 +421,7 @@ void Frmmain::Imagea_Click()
     }
     m_lastPreviewPath = shell::writePreviewPage(m_programFolder, Text3->text(), Text1->text());
     const qint32 answer = m_services.ShellExecuteA(
-        0, nullptr, browser::toCodePage936(m_lastPreviewPath), nullptr, nullptr, SW_SHOWMAXIMIZED);
+        0, nullptr, browser::shellPath(m_lastPreviewPath), nullptr, nullptr, SW_SHOWMAXIMIZED);
     // The shell's answer says only whether it took the request; above 32 it did.
     showNote(Imagea, answer > platform::ShellExecuteLastRefusal ? QStringLiteral("已在浏览器中打开")
                                  : QStringLiteral("无法在浏览器中打开预览页"));

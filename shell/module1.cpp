@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 using platform::RuntimeError;
 
 void LoadEffectCode(Frmmain& form)
@@ -27,7 +29,7 @@ void LoadEffectCode(Frmmain& form)
         throw RuntimeError(RuntimeError::FileNotFound, shownPath);
     if (!file.open(QIODevice::ReadOnly))
         throw RuntimeError(RuntimeError::FileAccess, shownPath);
-    const QByteArray stored = file.readAll();
+    QByteArray stored = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw RuntimeError(RuntimeError::FileAccess, shownPath);
     file.close();
@@ -37,5 +39,7 @@ void LoadEffectCode(Frmmain& form)
     const std::optional<int> key = browser::parseKey(keyText);
     if (!key)
         throw RuntimeError(RuntimeError::TypeMismatch, keyText);
-    form.Text1->setText(browser::decodeEffect(stored, *key));
+    QString code = browser::decodeEffect(stored, *key);
+    stored = QByteArray(); // let the bytes go before the box takes the text
+    form.Text1->setText(std::move(code));
 }

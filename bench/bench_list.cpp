@@ -34,7 +34,7 @@ void BM_List(benchmark::State& state)
     }
 
     platform::FakeServices services;
-    Frmmain form(services, dir.path());
+    shell::Frmmain form(services, dir.path());
     form.Load();
     form.showCentered();
     const QString caption = browser::categories().front().caption;

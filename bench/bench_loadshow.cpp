@@ -37,7 +37,7 @@ void BM_LoadAndShow(benchmark::State& state)
     converted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
     platform::FakeServices services;
-    Frmmain form(services, dir.path());
+    shell::Frmmain form(services, dir.path());
     form.Load();
     form.showCentered();
     form.Combo1->setText(browser::categories().front().caption);

@@ -75,7 +75,7 @@ void BM_Show(benchmark::State& state)
     malloc_trim(0);
 
     platform::FakeServices services;
-    Frmmain form(services, dir.path());
+    shell::Frmmain form(services, dir.path());
     form.Load();
     form.showCentered();
     form.Combo1->setText(browser::categories().front().caption);

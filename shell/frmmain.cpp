@@ -84,6 +84,8 @@ QString creditsText()
 
 } // namespace
 
+namespace shell {
+
 template<typename... Args>
 auto Frmmain::guarded(void (Frmmain::*handler)(Args...))
 {
@@ -583,3 +585,5 @@ void Frmmain::mouseMoveEvent(QMouseEvent* event)
         return;
     runHandler(m_services, this, [&] { Frmmain_MouseMove(); });
 }
+
+} // namespace shell

@@ -22,6 +22,8 @@ class TextBox;
 class TimerControl;
 } // namespace platform
 
+namespace shell {
+
 // The program's one window. The controls carry their names from the form
 // designer's days; the handlers are named after control and event, and stay thin:
 // they read controls, call the browser logic and write controls.
@@ -141,3 +143,5 @@ private:
     // The name of the effect the code box was last filled from, for the copy note.
     QString m_shownEffect;
 };
+
+} // namespace shell

@@ -33,7 +33,7 @@ int main(int argc, char* argv[])
         services->reportError(nullptr, message);
         return 1;
     }
-    Frmmain form(*services, programFolder);
+    shell::Frmmain form(*services, programFolder);
     try {
         form.Load();
     } catch (const platform::RuntimeError& error) {

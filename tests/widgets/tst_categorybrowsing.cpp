@@ -84,7 +84,7 @@ void TestCategoryBrowsing::listsTheChosenCategory()
     QFETCH(QStringList, names);
     FormFixture fx;
     QVERIFY(fillLibrary(fx.folder));
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
     // Start from another category, so leftovers of a previous list would show.
     fx.choose(caption == QStringLiteral("其他特效") ? QStringLiteral("常用特效")
                                                     : QStringLiteral("其他特效"));
@@ -116,7 +116,7 @@ void TestCategoryBrowsing::textMatchingNoCaption()
     QFETCH(int, listed);
     FormFixture fx;
     QVERIFY(fillLibrary(fx.folder));
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
     if (!chosenBefore.isEmpty())
         fx.choose(chosenBefore);
     const QStringList before = items(form.List1);
@@ -136,7 +136,7 @@ void TestCategoryBrowsing::sameCategoryTwiceListsOnce()
 {
     FormFixture fx;
     QVERIFY(fillLibrary(fx.folder));
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
     fx.choose(QStringLiteral("媒体与图像"));
     fx.choose(QStringLiteral("媒体与图像"));
     QCOMPARE(items(form.List1), namesIn(4, QStringLiteral("b004")));
@@ -151,7 +151,7 @@ void TestCategoryBrowsing::emptyCategory()
     // b006 emptied out after the fixture filled it.
     QDir b006(fx.folder.categoryPath(QStringLiteral("b006")));
     QVERIFY(b006.removeRecursively() && QDir().mkpath(b006.path()));
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
     fx.choose(QStringLiteral("其他特效"));
 
     fx.choose(QStringLiteral("窗口与页面"));
@@ -165,7 +165,7 @@ void TestCategoryBrowsing::missingCategoryFolder()
     FormFixture fx;
     QVERIFY(fx.folder.addEffect(QStringLiteral("a001"), QStringLiteral("one.htm"), QStringLiteral("1")));
     QVERIFY(fx.folder.addEffect(QStringLiteral("a001"), QStringLiteral("two.htm"), QStringLiteral("2")));
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
     fx.choose(QStringLiteral("常用特效"));
     QCOMPARE(form.List1->listCount(), 2);
 
@@ -198,7 +198,7 @@ void TestCategoryBrowsing::namesAsTheFilesHaveThem()
     QVERIFY(fx.folder.addEffect(folder, QStringLiteral(".隐藏.htm"), QStringLiteral("x")));
     QVERIFY(fx.folder.addEffect(folder + QStringLiteral("/子目录"), QStringLiteral("inner.htm"),
                                 QStringLiteral("x")));
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
 
     fx.choose(QStringLiteral("菜单与导航"));
     const QStringList listed = items(form.List1);
@@ -216,7 +216,7 @@ void TestCategoryBrowsing::arrowKeysChooseTypingDoesNot()
 {
     FormFixture fx;
     QVERIFY(fillLibrary(fx.folder));
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
     QVERIFY(fx.show());
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));

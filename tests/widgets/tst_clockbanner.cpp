@@ -46,7 +46,7 @@ void TestClockBanner::cleanup()
 
 int TestClockBanner::frameShown() const
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     const qint64 key = form.Image1->picture().cacheKey();
     for (int i = 0; i < 3; ++i) {
         if (form.LOGO[size_t(i)]->picture().cacheKey() == key)
@@ -57,7 +57,7 @@ int TestClockBanner::frameShown() const
 
 void TestClockBanner::bannerCyclesFromFrameZero()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     QCOMPARE(frameShown(), 0);
     // The first tick shows the frame the banner already has.
     QList<int> seen;
@@ -72,7 +72,7 @@ void TestClockBanner::bannerCyclesFromFrameZero()
 
 void TestClockBanner::clockShowsAfterTheFirstTick()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     QCOMPARE(form.Label9->caption(), QString());
     form.Timer1_Timer();
     const QString shown = form.Label9->caption();
@@ -83,7 +83,7 @@ void TestClockBanner::clockShowsAfterTheFirstTick()
 
 void TestClockBanner::stoppedClockResumesWithTheNextFrame()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     form.Timer1_Timer(); // frame 0
     form.Timer1_Timer(); // frame 1
     QCOMPARE(frameShown(), 1);
@@ -115,7 +115,7 @@ void TestClockBanner::creditsScroll()
 {
     QFETCH(float, top);
     QFETCH(float, after);
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     QCOMPARE(form.Label6->heightTwips(), 3135.0f);
     QCOMPARE(form.Picture1->height(), 63);
     form.Label6->setTop(top);

@@ -82,7 +82,7 @@ void TestListHover::readOut()
     QFETCH(int, shownItem);
     QFETCH(bool, changed);
 
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     m_fx->choose(QStringLiteral("常用特效"));
     platform::ListBox* list = form.List1;
     const QStringList items = names(list);
@@ -112,7 +112,7 @@ void TestListHover::readOut()
 
 void TestListHover::emptyListOnlyClearsTheTip()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     form.Label3->setCaption(kSentinel);
     form.List1->setToolTipText(kSentinel);
     form.List1_MouseMove(0, 0, 150, 30);
@@ -123,7 +123,7 @@ void TestListHover::emptyListOnlyClearsTheTip()
 
 void TestListHover::pointerOverTheRealList()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     m_fx->choose(QStringLiteral("常用特效"));
     QVERIFY(m_fx->show());
     platform::ListBox* list = form.List1;

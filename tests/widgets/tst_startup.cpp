@@ -37,7 +37,7 @@ void TestStartup::missingLibraryStopsBeforeTheIcon()
 {
     FormFixture fx(false);
     QVERIFY(fx.folder.isValid());
-    Frmmain& form = fx.create();
+    shell::Frmmain& form = fx.create();
     int number = 0;
     try {
         form.Load();
@@ -53,7 +53,7 @@ void TestStartup::missingLibraryStopsBeforeTheIcon()
 void TestStartup::windowAfterLoad()
 {
     FormFixture fx;
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
 
     QCOMPARE(form.Combo1->text(), QStringLiteral("常用特效"));
     const QStringList captions = expected::captions();
@@ -79,7 +79,7 @@ void TestStartup::windowAfterLoad()
 void TestStartup::trayRecordAsTheShellGetsIt()
 {
     FormFixture fx;
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
 
     QCOMPARE(fx.services.notifyCalls.size(), 1);
     const auto& call = fx.services.notifyCalls.front();

@@ -72,7 +72,7 @@ void TestTrayIcon::iconMessages()
     const platform::TwipsPerPixelOverride twips(twipsPerPixel);
 
     FormFixture fx;
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
     QVERIFY(fx.show());
 
     // The handler as the runtime raises it: the message arrives as X in twips.
@@ -108,7 +108,7 @@ void TestTrayIcon::minimiseSpot()
     FormFixture fx;
     fx.services.trayAvailable = notificationArea;
     QVERIFY(fx.folder.addEffect(QStringLiteral("a001"), QStringLiteral("one.htm"), QStringLiteral("1")));
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
     fx.choose(QStringLiteral("常用特效"));
     QVERIFY(fx.show());
 
@@ -143,7 +143,7 @@ void TestTrayIcon::closeSpotRemovesTheIconThenEnds()
     QFETCH(Qt::MouseButton, button);
     ProgramFolder folder;
     EndWatcher services;
-    Frmmain form(services, folder.path());
+    shell::Frmmain form(services, folder.path());
     form.Load();
     QCOMPARE(services.notifyCalls.size(), 1);
 

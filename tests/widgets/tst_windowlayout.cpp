@@ -23,7 +23,7 @@ namespace {
 
 const QRect kInside(0, 0, 480, 360);
 
-QWidget* control(Frmmain& form, const QString& name)
+QWidget* control(shell::Frmmain& form, const QString& name)
 {
     if (name == QStringLiteral("Frmmain"))
         return &form;
@@ -147,7 +147,7 @@ void TestWindowLayout::controlAtCreation()
     QFETCH(QColor, textColor);
     QFETCH(double, points);
 
-    Frmmain& form = m_fx->create();
+    shell::Frmmain& form = m_fx->create();
     QWidget* w = control(form, QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(w);
 
@@ -184,7 +184,7 @@ void TestWindowLayout::controlAtCreation()
 
 void TestWindowLayout::windowIsFixedAndFrameless()
 {
-    Frmmain& form = m_fx->load();
+    shell::Frmmain& form = m_fx->load();
     QCOMPARE(form.size(), QSize(480, 360));
     QCOMPARE(form.minimumSize(), QSize(480, 360));
     QCOMPARE(form.maximumSize(), QSize(480, 360));
@@ -236,7 +236,7 @@ void TestWindowLayout::pressesThatMoveTheWindow()
     QFETCH(Qt::MouseButton, button);
     QFETCH(bool, moves);
 
-    Frmmain& form = m_fx->load();
+    shell::Frmmain& form = m_fx->load();
     QVERIFY(m_fx->show());
     QWidget* w = control(form, target);
     QVERIFY(w);
@@ -252,7 +252,7 @@ void TestWindowLayout::pressesThatMoveTheWindow()
 
 void TestWindowLayout::onlyTheRightButtonSwitchesTheClock()
 {
-    Frmmain& form = m_fx->load();
+    shell::Frmmain& form = m_fx->load();
     QVERIFY(m_fx->show());
     QVERIFY(form.Timer1->enabled());
 
@@ -271,7 +271,7 @@ void TestWindowLayout::onlyTheRightButtonSwitchesTheClock()
 namespace {
 
 // The control a focus widget belongs to: the chooser's line edit counts as the chooser.
-QWidget* focusedControl(Frmmain& form)
+QWidget* focusedControl(shell::Frmmain& form)
 {
     QWidget* w = QApplication::focusWidget();
     while (w && w->parentWidget() != &form)
@@ -283,7 +283,7 @@ QWidget* focusedControl(Frmmain& form)
 
 void TestWindowLayout::creditsFrameKeepsItsBorder()
 {
-    Frmmain& form = m_fx->load();
+    shell::Frmmain& form = m_fx->load();
     QVERIFY(m_fx->show());
     form.Timer2->setEnabled(false);
     platform::PictureBox* frame = form.Picture1;
@@ -349,7 +349,7 @@ void TestWindowLayout::tabChain()
 {
     QFETCH(bool, codeShown);
     QFETCH(QStringList, order);
-    Frmmain& form = m_fx->load();
+    shell::Frmmain& form = m_fx->load();
     QVERIFY(m_fx->show());
     QVERIFY(QTest::qWaitForWindowActive(&form));
     if (codeShown)
@@ -394,7 +394,7 @@ void TestWindowLayout::coloursIgnoreADarkTheme()
         m_fx = std::make_unique<FormFixture>();
         if (before)
             QApplication::setPalette(dark);
-        Frmmain& form = m_fx->load();
+        shell::Frmmain& form = m_fx->load();
         QVERIFY(m_fx->show());
         if (!before)
             QApplication::setPalette(dark);

@@ -527,6 +527,7 @@ void TestMoxiaLib::keyChangeReencodesEverything()
     Outcome outcome = run(QStringList{QStringLiteral("--key"), QStringLiteral("5")} + build);
     QVERIFY2(outcome.code == 0, qPrintable(outcome.err));
     // One per category and the extra one in a001.
+    const QStringList folders = expected::folders();
     const QString encoded = QStringLiteral("%1 effect(s) encoded").arg(folders.size() + 1);
     QVERIFY2(outcome.out.contains(encoded), qPrintable(outcome.out));
     for (const QString& folder : folders) {

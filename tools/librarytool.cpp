@@ -1,4 +1,5 @@
 #include "librarytool.h"
+#include "libraryindex.h"
 
 #include "browser/categories.h"
 #include "browser/codepage936.h"
@@ -43,6 +44,7 @@ Commands:
                            encode every SOURCES/<folder>/<name>.html into DATA/<folder>/<name>
                            (only what changed), creating all nine category folders and
                            removing effects it wrote whose source is gone
+  index SOURCES OUTPUT     write one page that shows every effect live, by category
   COMMAND --help           help for one command
 
 A file whose name starts with '-' goes after "--". An output that exists is replaced
@@ -758,6 +760,16 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
          "DATA/.moxia-lib-build; any other file in DATA is never replaced or removed. A missing "
          "category folder in SOURCES is an error unless --allow-missing is given; SOURCES and "
          "DATA must not overlap; category folders in DATA must not be links.\n"},
+        {"index",
+         [](const QStringList& args, Io& io) {
+             QStringList operands;
+             QStringList options;
+             if (!splitArguments(args, {}, operands, options, io) || operands.size() != 2)
+                 return int(Usage);
+             return libraryindex::writeIndex(operands[0], operands[1], io.err);
+         },
+         "Usage: moxia-lib index [--] SOURCES OUTPUT\nWrites OUTPUT, a page showing every effect "
+         "of the source folder SOURCES live in its own frame, grouped by category.\n"},
     };
     for (const Entry& entry : commands) {
         if (command != QLatin1String(entry.name))

@@ -2,6 +2,7 @@
 // plain bytes: what the key removal adds on top of the converter.
 #include "benchfixtures.h"
 
+#include "browser/codepage936.h"
 #include "browser/effectcodec.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 
 #include "browser/categories.h"
 #include "platform/combobox.h"
-#include "platform/fakeservices.h"
+#include "platform/fake/fakeservices.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "shell/frmmain.h"
@@ -34,7 +34,7 @@ void BM_List(benchmark::State& state)
     }
 
     platform::FakeServices services;
-    Frmmain form(services, dir.path());
+    shell::Frmmain form(services, dir.path());
     form.Load();
     form.showCentered();
     const QString caption = browser::categories().front().caption;

@@ -7,7 +7,7 @@
 #include "browser/categories.h"
 #include "browser/effectcodec.h"
 #include "platform/combobox.h"
-#include "platform/fakeservices.h"
+#include "platform/fake/fakeservices.h"
 #include "platform/listbox.h"
 #include "platform/textbox.h"
 #include "shell/frmmain.h"
@@ -37,7 +37,7 @@ void BM_LoadAndShow(benchmark::State& state)
     converted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
     platform::FakeServices services;
-    Frmmain form(services, dir.path());
+    shell::Frmmain form(services, dir.path());
     form.Load();
     form.showCentered();
     form.Combo1->setText(browser::categories().front().caption);

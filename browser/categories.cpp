@@ -1,14 +1,14 @@
 #include "browser/categories.h"
 
-#include "browser/effectcodec.h"
+#include "browser/codepage936.h"
 
 #include <QUrl>
 
 namespace browser {
 
-const std::array<Category, 9>& categories()
+std::span<const Category> categories()
 {
-    static const std::array<Category, 9> table{{
+    static const Category table[]{
         {QStringLiteral("常用特效"), QStringLiteral("\\data\\a001")},
         {QStringLiteral("时间与日期"), QStringLiteral("\\data\\b001")},
         {QStringLiteral("颜色与文本"), QStringLiteral("\\data\\b002")},
@@ -18,13 +18,13 @@ const std::array<Category, 9>& categories()
         {QStringLiteral("窗口与页面"), QStringLiteral("\\data\\b006")},
         {QStringLiteral("菜单与导航"), QStringLiteral("\\data\\b007")},
         {QStringLiteral("其他特效"), QStringLiteral("\\data\\c001")},
-    }};
+    };
     return table;
 }
 
 std::optional<int> findCategory(QStringView text)
 {
-    const auto& table = categories();
+    const std::span<const Category> table = categories();
     for (int i = 0; i < int(table.size()); ++i) {
         if (table[i].caption == text)
             return i;

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringView>
 
-#include <array>
 #include <optional>
+#include <span>
 
 namespace browser {
 
@@ -17,8 +17,8 @@ struct Category
     QString folderName() const { return folder.section(QLatin1Char('\\'), -1); }
 };
 
-// The nine categories in the chooser's order.
-const std::array<Category, 9>& categories();
+// The categories in the chooser's order.
+std::span<const Category> categories();
 
 // Index of the category whose caption equals text exactly (no trimming, no folding).
 std::optional<int> findCategory(QStringView text);

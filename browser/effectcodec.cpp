@@ -1,5 +1,7 @@
 #include "browser/effectcodec.h"
 
+#include "browser/codepage936.h"
+
 #include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -16,8 +18,6 @@ namespace {
 constexpr bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 // A byte that can follow a first byte in a two-byte character.
 constexpr bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
-
-const char* const kCodePage = "GBK";
 
 // The code page's two-byte characters by code, as the converter reads them; 0 where
 // a code is no well-formed pair or gives no single character of its own. Read from
@@ -216,18 +216,6 @@ DecodedBytes decodeStored(QByteArrayView stored, int key)
     return out;
 }
 
-QString fromCodePage936(QByteArrayView bytes)
-{
-    QStringDecoder decoder(kCodePage);
-    return decoder.decode(bytes);
-}
-
-QByteArray toCodePage936(QStringView text)
-{
-    QStringEncoder encoder(kCodePage);
-    return encoder.encode(text);
-}
-
 QString decodeEffect(QByteArrayView stored, int key)
 {
     if (std::optional<QString> text = decodeUsual(stored, key))
@@ -248,7 +236,7 @@ QString decodeEffect(QByteArrayView stored, int key)
     auto convertUpTo = [&](qsizetype at) {
         if (at <= from)
             return;
-        QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
+        QStringDecoder decoder(kCodePage936, QStringConverter::Flag::Stateless);
         const QString run = decoder.decode(plain.sliced(from, at - from));
         text += run.isEmpty() ? QString(QChar::ReplacementCharacter) : run;
         from = at;
@@ -287,8 +275,8 @@ EncodeResult encodeEffect(QStringView plain, int key)
     EncodeResult result;
     QByteArray out;
     out.reserve(plain.size() * 2);
-    QStringEncoder encoder(kCodePage);
-    QStringDecoder decoder(kCodePage);
+    QStringEncoder encoder(kCodePage936);
+    QStringDecoder decoder(kCodePage936);
     int line = 1;
     int column = 0;
     for (qsizetype i = 0; i < plain.size();) {

@@ -40,10 +40,6 @@ struct DecodedBytes
 // Takes the key off every character of an effect file. Linear in the input.
 DecodedBytes decodeStored(QByteArrayView stored, int key);
 
-// Code page 936 bytes to Unicode; bytes that make no character become U+FFFD.
-QString fromCodePage936(QByteArrayView bytes);
-QByteArray toCodePage936(QStringView text);
-
 // decodeStored followed by the conversion to Unicode: one pass for a well-formed
 // file, and each decoded character on its own where it makes no character.
 QString decodeEffect(QByteArrayView stored, int key);

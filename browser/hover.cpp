@@ -1,19 +1,10 @@
 #include "browser/hover.h"
 
-#include <cmath>
+#include "browser/roundhalfeven.h"
+
 #include <limits>
 
 namespace browser {
-
-std::optional<qint32> roundHalfEven(double value)
-{
-    if (!std::isfinite(value))
-        return std::nullopt;
-    const double r = std::nearbyint(value); // the default rounding mode is to nearest, ties to even
-    if (r < double(std::numeric_limits<qint32>::min()) || r > double(std::numeric_limits<qint32>::max()))
-        return std::nullopt;
-    return qint32(r);
-}
 
 std::optional<qint32> packListPoint(float xTwips, float yTwips, float twipsPerPixelX,
                                     float twipsPerPixelY)

@@ -6,9 +6,6 @@
 
 namespace browser {
 
-// Nearest whole number, a half to the even one; nullopt when outside 32 bits.
-std::optional<qint32> roundHalfEven(double value);
-
 // A point in twips turned into the list's client pixels and packed the way the
 // list control takes it: y in the high 16 bits, x in the low. nullopt on overflow.
 std::optional<qint32> packListPoint(float xTwips, float yTwips, float twipsPerPixelX,

@@ -55,12 +55,12 @@ void Label::setAutoSize(bool on)
 void Label::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    const quint64 movesBefore = windowMovesStarted();
+    const WindowMoveWatch moves;
     const MouseArgs a = pressArgs(event);
     m_click.press(event->button());
     emit MouseDown(a.button, a.shift, a.x, a.y);
     // A press that became a window move is finished by the move: no Click follows.
-    if (windowMovesStarted() != movesBefore)
+    if (moves.moveStarted())
         m_click.cancel();
 }
 

@@ -1,6 +1,6 @@
 #include "platform/notifyicondata.h"
 
-#include "browser/effectcodec.h"
+#include "browser/codepage936.h"
 
 #include <QtEndian>
 

@@ -7,12 +7,19 @@
 namespace platform {
 
 namespace {
-quint64 g_windowMoves = 0;
+// The innermost watch alive; none outside a control's press handler.
+WindowMoveWatch* g_innermostWatch = nullptr;
 } // namespace
 
-quint64 windowMovesStarted()
+WindowMoveWatch::WindowMoveWatch()
+    : m_outer(g_innermostWatch)
 {
-    return g_windowMoves;
+    g_innermostWatch = this;
+}
+
+WindowMoveWatch::~WindowMoveWatch()
+{
+    g_innermostWatch = m_outer;
 }
 
 qint32 Services::SendMessageA(qint32 hWnd, quint32 message, qint32 wParam, qint32 lParam)
@@ -26,7 +33,8 @@ qint32 Services::SendMessageA(qint32 hWnd, quint32 message, qint32 wParam, qint3
         // A press on the caption: the window manager moves the window. Nothing is
         // read from lParam; the caller passes the address of a zero.
         if (auto* w = qobject_cast<QWidget*>(Handles::window(hWnd))) {
-            ++g_windowMoves;
+            for (WindowMoveWatch* watch = g_innermostWatch; watch; watch = watch->m_outer)
+                watch->m_moveStarted = true;
             moveWindow(w->window());
         }
         return 0;

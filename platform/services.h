@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
 class QWidget;
 
 namespace platform {
@@ -17,8 +19,14 @@ enum WindowMessage : quint32 {
 enum HitTest : qint32 { HTCAPTION = 2 };
 enum ShowCommand : qint32 { SW_SHOWMAXIMIZED = 3 };
 
+// ShellExecuteA answers above 32 when the shell took the request and 32 or less when
+// it refused; this is the answer our backends give for "taken".
+inline constexpr qint32 ShellExecuteTaken = 42;
+inline constexpr qint32 ShellExecuteLastRefusal = 32;
+
 // The handful of system calls the program makes, with the arguments it passes.
-// QtServices carries them out on the desktop; FakeServices records them for tests.
+// A desktop backend carries them out (createServices() gives the one this build has);
+// FakeServices records them for tests.
 class Services
 {
 public:
@@ -51,8 +59,26 @@ protected:
     virtual qint32 notifyIcon(qint32 message, const QByteArray& layout) = 0;
 };
 
-// How many window moves have been started so far: a control compares it before and
-// after its press handler to learn that the press became a move, which takes the release.
-quint64 windowMovesStarted();
+// Learns whether a window move started while it lived: a control watches its press
+// handler so that a press that became a move, which takes the release, gives no click.
+// Watches nest; each sees the moves started in its own lifetime.
+class WindowMoveWatch
+{
+public:
+    WindowMoveWatch();
+    ~WindowMoveWatch();
+    WindowMoveWatch(const WindowMoveWatch&) = delete;
+    WindowMoveWatch& operator=(const WindowMoveWatch&) = delete;
+
+    bool moveStarted() const { return m_moveStarted; }
+
+private:
+    friend class Services;
+    WindowMoveWatch* m_outer = nullptr;
+    bool m_moveStarted = false;
+};
+
+// The services of the desktop backend this program was built with.
+std::unique_ptr<Services> createServices();
 
 } // namespace platform

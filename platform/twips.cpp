@@ -10,6 +10,7 @@ namespace platform {
 
 namespace {
 
+// Set only by a TwipsPerPixelOverride; 0 means the screen's own setting.
 float g_override = 0;
 
 float fromDpi(qreal dpi)
@@ -38,9 +39,15 @@ float twipsPerPixelY()
     return screen ? fromDpi(screen->logicalDotsPerInchY()) : 15.0f;
 }
 
-void overrideTwipsPerPixel(float value)
+TwipsPerPixelOverride::TwipsPerPixelOverride(float value)
+    : m_replaced(g_override)
 {
     g_override = value;
+}
+
+TwipsPerPixelOverride::~TwipsPerPixelOverride()
+{
+    g_override = m_replaced;
 }
 
 int twipsToPixelsX(double twips)

@@ -11,8 +11,19 @@ namespace platform {
 float twipsPerPixelX();
 float twipsPerPixelY();
 
-// For tests and benchmarks that need another screen setting; 0 restores the screen's own.
-void overrideTwipsPerPixel(float value);
+// Holds the setting at a value while it lives, for tests and benchmarks that need
+// another screen; the setting it replaced comes back when it goes.
+class TwipsPerPixelOverride
+{
+public:
+    explicit TwipsPerPixelOverride(float value);
+    ~TwipsPerPixelOverride();
+    TwipsPerPixelOverride(const TwipsPerPixelOverride&) = delete;
+    TwipsPerPixelOverride& operator=(const TwipsPerPixelOverride&) = delete;
+
+private:
+    float m_replaced = 0;
+};
 
 struct TwipsRect
 {

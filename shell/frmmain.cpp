@@ -1,6 +1,7 @@
 #include "shell/frmmain.h"
 
 #include "browser/categories.h"
+#include "browser/codepage936.h"
 #include "browser/hover.h"
 #include "browser/previewpage.h"
 #include "browser/effectcodec.h"
@@ -83,12 +84,23 @@ QString creditsText()
 
 } // namespace
 
-template<typename F>
-auto Frmmain::guarded(F handler)
+namespace shell {
+
+template<typename... Args>
+auto Frmmain::guarded(void (Frmmain::*handler)(Args...))
 {
-    return [this, handler](auto&&... args) {
-        runHandler(m_services, this, [&] { handler(args...); });
+    return [this, handler](Args... args) {
+        runHandler(m_services, this, [&] { (this->*handler)(args...); });
     };
+}
+
+template<typename T>
+T* Frmmain::make(const QString& name, QWidget* parent)
+{
+    const shell::ControlLayout& row = m_layoutClaims.claim(name);
+    auto* control = new T(parent ? parent : this);
+    control->setObjectName(row.name);
+    return control;
 }
 
 Frmmain::Frmmain(Services& services, const QString& programFolder, QWidget* parent)
@@ -123,14 +135,14 @@ Frmmain::~Frmmain() = default;
 
 void Frmmain::createControls()
 {
-    Text3 = new TextBox(this);
+    Text3 = make<TextBox>(QStringLiteral("Text3"));
     Text3->setText(browser::previewHeader());
-    Text2 = new TextBox(this);
+    Text2 = make<TextBox>(QStringLiteral("Text2"));
     Text2->setText(QString::number(browser::kLibraryKey));
-    Timer2 = new TimerControl(this);
+    Timer2 = make<TimerControl>(QStringLiteral("Timer2"));
     Timer2->setInterval(100);
     Timer2->setEnabled(true); // its first tick comes through the event loop, after Load
-    Picture1 = new PictureBox(this);
+    Picture1 = make<PictureBox>(QStringLiteral("Picture1"));
     // A palette, not a style sheet: a sheet would also reach the label inside, make
     // it opaque and give it a font of its own, and would replace the sunken border.
     Picture1->setAutoFillBackground(true);
@@ -139,81 +151,69 @@ void Frmmain::createControls()
         p.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xC0));
         Picture1->setPalette(p);
     }
-    Label6 = new Label(Picture1->inside());
+    Label6 = make<Label>(QStringLiteral("Label6"), Picture1->inside());
     Label6->setWordWrap(true);
     Label6->setCaption(creditsText());
-    trayicon = new PictureBox(this);
+    trayicon = make<PictureBox>(QStringLiteral("trayicon"));
     trayicon->setPicture(QIcon(QStringLiteral(":/assets/tray.ico")), QSize(36, 36));
-    Timer1 = new TimerControl(this);
+    Timer1 = make<TimerControl>(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     Timer1->setEnabled(true);
-    File1 = new FileListBox(this);
-    Dir1 = new DirListBox(this);
-    Combo1 = new ComboBox(this);
+    File1 = make<FileListBox>(QStringLiteral("File1"));
+    Dir1 = make<DirListBox>(QStringLiteral("Dir1"));
+    Combo1 = make<ComboBox>(QStringLiteral("Combo1"));
     for (const browser::Category& c : browser::categories())
         Combo1->addItem(c.caption);
     Combo1->setText(browser::categories().front().caption);
-    List1 = new ListBox(this);
-    Text1 = new TextBox(this);
+    List1 = make<ListBox>(QStringLiteral("List1"));
+    Text1 = make<TextBox>(QStringLiteral("Text1"));
     Text1->setTabChangesFocus(true);
     Text1->setFont(QFont(shell::codeFamily(), 9));
-    Label10 = new Label(this);
-    Label9 = new Label(this);
+    Label10 = make<Label>(QStringLiteral("Label10"));
+    Label9 = make<Label>(QStringLiteral("Label9"));
     for (int i = 2; i >= 0; --i) {
-        LOGO[size_t(i)] = new Image(this);
-        LOGO[size_t(i)]->setObjectName(QStringLiteral("LOGO%1").arg(i));
+        LOGO[size_t(i)] = make<Image>(QStringLiteral("LOGO%1").arg(i));
     }
     LOGO[0]->setPicture(picture("logo0.gif"));
     LOGO[1]->setPicture(picture("logo1.jpg"));
     LOGO[2]->setPicture(picture("logo2.jpg"));
-    Label5 = new Label(this);
+    Label5 = make<Label>(QStringLiteral("Label5"));
     Label5->setCaption(QStringLiteral("感谢以下网站发表我的软件作品："));
-    Image5 = new Image(this);
+    Image5 = make<Image>(QStringLiteral("Image5"));
     Image5->setStretch(true);
     Image5->setPicture(picture("image5.gif"));
-    Image4 = new Image(this);
+    Image4 = make<Image>(QStringLiteral("Image4"));
     Image4->setStretch(true);
     Image4->setPicture(picture("image4.gif"));
-    Image3 = new Image(this);
+    Image3 = make<Image>(QStringLiteral("Image3"));
     Image3->setStretch(true);
     Image3->setPicture(picture("image3.gif"));
-    Image2 = new Image(this);
+    Image2 = make<Image>(QStringLiteral("Image2"));
     Image2->setPicture(picture("image2.gif"));
-    Image1 = new Image(this);
+    Image1 = make<Image>(QStringLiteral("Image1"));
     Image1->setStretch(true);
     Image1->setPicture(LOGO[0]->picture());
-    Imageb2 = new Image(this);
+    Imageb2 = make<Image>(QStringLiteral("Imageb2"));
     Imageb2->setPicture(picture("imageb2.jpg"));
-    Imageb1 = new Image(this);
+    Imageb1 = make<Image>(QStringLiteral("Imageb1"));
     Imageb1->setPicture(picture("imageb1.jpg"));
-    Imagea2 = new Image(this);
+    Imagea2 = make<Image>(QStringLiteral("Imagea2"));
     Imagea2->setPicture(picture("imagea2.jpg"));
-    Imagea1 = new Image(this);
+    Imagea1 = make<Image>(QStringLiteral("Imagea1"));
     Imagea1->setPicture(picture("imagea1.jpg"));
-    Imageb = new Image(this);
+    Imageb = make<Image>(QStringLiteral("Imageb"));
     Imageb->setPicture(Imageb1->picture());
-    Imagea = new Image(this);
+    Imagea = make<Image>(QStringLiteral("Imagea"));
     Imagea->setPicture(Imagea1->picture());
-    Label4 = new Label(this);
-    Label3 = new Label(this);
-    Label2 = new Label(this);
+    Label4 = make<Label>(QStringLiteral("Label4"));
+    Label3 = make<Label>(QStringLiteral("Label3"));
+    Label2 = make<Label>(QStringLiteral("Label2"));
     Label2->setCaption(QStringLiteral("墨匣"));
-    Label1 = new Label(this);
+    Label1 = make<Label>(QStringLiteral("Label1"));
     Label1->setCaption(QStringLiteral("特效类型："));
-    lblexit = new Label(this);
+    lblexit = make<Label>(QStringLiteral("lblexit"));
 
-    const std::pair<QObject*, const char*> names[] = {
-        {Text3, "Text3"},     {Text2, "Text2"},     {Timer2, "Timer2"},   {Picture1, "Picture1"},
-        {Label6, "Label6"},   {trayicon, "trayicon"}, {Timer1, "Timer1"}, {File1, "File1"},
-        {Dir1, "Dir1"},       {Combo1, "Combo1"},   {List1, "List1"},     {Text1, "Text1"},
-        {Label10, "Label10"}, {Label9, "Label9"},   {Label5, "Label5"},   {Image5, "Image5"},
-        {Image4, "Image4"},   {Image3, "Image3"},   {Image2, "Image2"},   {Image1, "Image1"},
-        {Imageb2, "Imageb2"}, {Imageb1, "Imageb1"}, {Imagea2, "Imagea2"}, {Imagea1, "Imagea1"},
-        {Imageb, "Imageb"},   {Imagea, "Imagea"},   {Label4, "Label4"},   {Label3, "Label3"},
-        {Label2, "Label2"},   {Label1, "Label1"},   {lblexit, "lblexit"},
-    };
-    for (const auto& [object, name] : names)
-        object->setObjectName(QString::fromLatin1(name));
+    m_layoutClaims.requireAllClaimed();
 }
 
 void Frmmain::applyLayout()
@@ -222,7 +222,7 @@ void Frmmain::applyLayout()
     for (const shell::ControlLayout& c : shell::frmmainLayout()) {
         auto* widget = findChild<QWidget*>(c.name);
         if (!widget)
-            continue; // holders without a window: timers, the folder and file lists
+            continue; // holders without a window: the folder and file lists
         setTwipsGeometry(widget, c.rect);
         if (!c.toolTip.isEmpty())
             widget->setToolTip(shell::shownToolTip(c));
@@ -281,9 +281,9 @@ void Frmmain::describeForAssistiveTechnology()
             widget->setAccessibleName(c.toolTip);
     }
     // The site logos have no tooltip; their addresses say where they lead.
-    Image2->setAccessibleName(QStringLiteral("发表网站：") + shell::publishingSite1());
-    Image3->setAccessibleName(QStringLiteral("发表网站：") + shell::publishingSite2());
-    Image5->setAccessibleName(QStringLiteral("发表网站：") + shell::publishingSite3());
+    Image2->setAccessibleName(QStringLiteral("发表网站：") + shell::publishingSite2());
+    Image3->setAccessibleName(QStringLiteral("发表网站：") + shell::publishingSite3());
+    Image5->setAccessibleName(QStringLiteral("发表网站：") + shell::publishingSite5());
     List1->setAccessibleName(QStringLiteral("特效列表"));
     Text1->setAccessibleName(QStringLiteral("特效代码"));
     // Read out with its caption in front, as the eye reads it.
@@ -292,38 +292,36 @@ void Frmmain::describeForAssistiveTechnology()
 
 void Frmmain::connectHandlers()
 {
-    connect(Combo1, &ComboBox::Click, this, guarded([this] { Combo1_Click(); }));
-    connect(List1, &ListBox::Click, this, guarded([this] { List1_Click(); }));
-    connect(List1, &ListBox::MouseMove, this,
-            guarded([this](short b, short s, float x, float y) { List1_MouseMove(b, s, x, y); }));
-    connect(Imagea, &Image::Click, this, guarded([this] { Imagea_Click(); }));
-    connect(Imageb, &Image::Click, this, guarded([this] { Imageb_Click(); }));
-    connect(Imagea, &Image::MouseMove, this, guarded([this](short, short, float, float) { Imagea_MouseMove(); }));
-    connect(Imageb, &Image::MouseMove, this, guarded([this](short, short, float, float) { Imageb_MouseMove(); }));
-    connect(Label2, &Label::MouseDown, this, guarded([this](short b, short, float, float) { Label2_MouseDown(b); }));
-    connect(Label3, &Label::MouseDown, this, guarded([this](short b, short, float, float) { Label3_MouseDown(b); }));
-    connect(Label9, &Label::MouseDown, this, guarded([this](short b, short, float, float) { Label9_MouseDown(b); }));
-    connect(Label9, &Label::Click, this, guarded([this] { Label9_Click(); }));
-    connect(Label10, &Label::Click, this, guarded([this] { Label10_Click(); }));
-    connect(lblexit, &Label::Click, this, guarded([this] { lblexit_Click(); }));
-    connect(trayicon, &PictureBox::MouseMove, this,
-            guarded([this](short, short, float x, float) { trayicon_MouseMove(x); }));
-    connect(Timer1, &TimerControl::Timer, this, guarded([this] { Timer1_Timer(); }));
-    connect(Timer2, &TimerControl::Timer, this, guarded([this] { Timer2_Timer(); }));
-    connect(Image1, &Image::Click, this, guarded([this] { Image1_Click(); }));
-    connect(Image2, &Image::Click, this, guarded([this] { Image2_Click(); }));
-    connect(Image3, &Image::Click, this, guarded([this] { Image3_Click(); }));
-    connect(Image5, &Image::Click, this, guarded([this] { Image5_Click(); }));
+    connect(Combo1, &ComboBox::Click, this, guarded(&Frmmain::Combo1_Click));
+    connect(List1, &ListBox::Click, this, guarded(&Frmmain::List1_Click));
+    connect(List1, &ListBox::MouseMove, this, guarded(&Frmmain::List1_MouseMove));
+    connect(Imagea, &Image::Click, this, guarded(&Frmmain::Imagea_Click));
+    connect(Imageb, &Image::Click, this, guarded(&Frmmain::Imageb_Click));
+    connect(Imagea, &Image::MouseMove, this, guarded(&Frmmain::Imagea_MouseMove));
+    connect(Imageb, &Image::MouseMove, this, guarded(&Frmmain::Imageb_MouseMove));
+    connect(Label2, &Label::MouseDown, this, guarded(&Frmmain::Label2_MouseDown));
+    connect(Label3, &Label::MouseDown, this, guarded(&Frmmain::Label3_MouseDown));
+    connect(Label9, &Label::MouseDown, this, guarded(&Frmmain::Label9_MouseDown));
+    connect(Label9, &Label::Click, this, guarded(&Frmmain::Label9_Click));
+    connect(Label10, &Label::Click, this, guarded(&Frmmain::Label10_Click));
+    connect(lblexit, &Label::Click, this, guarded(&Frmmain::lblexit_Click));
+    connect(trayicon, &PictureBox::MouseMove, this, guarded(&Frmmain::trayicon_MouseMove));
+    connect(Timer1, &TimerControl::Timer, this, guarded(&Frmmain::Timer1_Timer));
+    connect(Timer2, &TimerControl::Timer, this, guarded(&Frmmain::Timer2_Timer));
+    connect(Image1, &Image::Click, this, guarded(&Frmmain::Image1_Click));
+    connect(Image2, &Image::Click, this, guarded(&Frmmain::Image2_Click));
+    connect(Image3, &Image::Click, this, guarded(&Frmmain::Image3_Click));
+    connect(Image5, &Image::Click, this, guarded(&Frmmain::Image5_Click));
 
     // The buttons without the mouse. The code box keeps its own keys; these are not
     // among them, so they work from there as well.
     for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return),
                                      QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
         auto* preview = new QShortcut(keys, this);
-        connect(preview, &QShortcut::activated, this, guarded([this] { Imagea_Click(); }));
+        connect(preview, &QShortcut::activated, this, guarded(&Frmmain::Imagea_Click));
     }
     auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);
-    connect(copy, &QShortcut::activated, this, guarded([this] { Imageb_Click(); }));
+    connect(copy, &QShortcut::activated, this, guarded(&Frmmain::Imageb_Click));
     // Esc puts the window away into the notification area; without one there is no
     // way back but the taskbar, so Esc leaves the window be.
     auto* away = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -344,7 +342,8 @@ void Frmmain::showNote(QWidget* at, const QString& text)
 void Frmmain::Load()
 {
     Dir1->setPath(browser::programPath(m_programFolder, QStringLiteral("\\data")));
-    Text1->move(twipsToPixelsX(2170), twipsToPixelsY(1170));
+    Text1->move(twipsToPixelsX(shell::kCodeBoxLeftTwips),
+                twipsToPixelsY(shell::kCodeBoxTopTwips));
     LogoFrame = 0;
     m_tray->AddTrayIcon();
 }
@@ -426,7 +425,7 @@ void Frmmain::Imagea_Click()
     const qint32 answer = m_services.ShellExecuteA(
         0, nullptr, browser::shellPath(m_lastPreviewPath), nullptr, nullptr, SW_SHOWMAXIMIZED);
     // The shell's answer says only whether it took the request; above 32 it did.
-    showNote(Imagea, answer > 32 ? QStringLiteral("已在浏览器中打开")
+    showNote(Imagea, answer > platform::ShellExecuteLastRefusal ? QStringLiteral("已在浏览器中打开")
                                  : QStringLiteral("无法在浏览器中打开预览页"));
 }
 
@@ -510,7 +509,7 @@ void Frmmain::lblexit_Click()
     m_services.End();
 }
 
-void Frmmain::trayicon_MouseMove(float x)
+void Frmmain::trayicon_MouseMove(short, short, float x, float)
 {
     if (!shell::TrayIcon::showsWindow(x, twipsPerPixelX()))
         return;
@@ -550,17 +549,17 @@ void Frmmain::Image1_Click()
 
 void Frmmain::Image2_Click()
 {
-    openAddress(shell::publishingSite1());
+    openAddress(shell::publishingSite2());
 }
 
 void Frmmain::Image3_Click()
 {
-    openAddress(shell::publishingSite2());
+    openAddress(shell::publishingSite3());
 }
 
 void Frmmain::Image5_Click()
 {
-    openAddress(shell::publishingSite3());
+    openAddress(shell::publishingSite5());
 }
 
 void Frmmain::paintEvent(QPaintEvent*)
@@ -586,3 +585,5 @@ void Frmmain::mouseMoveEvent(QMouseEvent* event)
         return;
     runHandler(m_services, this, [&] { Frmmain_MouseMove(); });
 }
+
+} // namespace shell

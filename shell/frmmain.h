@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/frmmainlayout.h"
 #include "shell/trayicon.h"
 
 #include <QPixmap>
@@ -20,6 +21,8 @@ class Services;
 class TextBox;
 class TimerControl;
 } // namespace platform
+
+namespace shell {
 
 // The program's one window. The controls carry their names from the form
 // designer's days; the handlers are named after control and event, and stay thin:
@@ -95,7 +98,7 @@ public:
     void Label9_Click();
     void Label10_Click();
     void lblexit_Click();
-    void trayicon_MouseMove(float x);
+    void trayicon_MouseMove(short button, short shift, float x, float y);
     void Timer1_Timer();
     void Timer2_Timer();
     void Image1_Click();
@@ -113,6 +116,10 @@ protected:
 
 private:
     void createControls();
+    // Creates the control of the named layout row; each row gives exactly one control.
+    // Its parent is the window unless another is named.
+    template<typename T>
+    T* make(const QString& name, QWidget* parent = nullptr);
     void applyLayout();
     void describeForAssistiveTechnology();
     void connectHandlers();
@@ -121,10 +128,12 @@ private:
     void startDrag(short button);
     void openAddress(const QString& address);
     // Wraps a handler so that a run-time error is reported and the program goes on.
-    template<typename F>
-    auto guarded(F handler);
+    // The handler takes the first of the signal's arguments, as many as it names.
+    template<typename... Args>
+    auto guarded(void (Frmmain::*handler)(Args...));
 
     platform::Services& m_services;
+    shell::LayoutClaims m_layoutClaims{shell::frmmainLayout()};
     QString m_programFolder;
     qint32 m_handle = 0;
     QPixmap m_background;
@@ -134,3 +143,5 @@ private:
     // The name of the effect the code box was last filled from, for the copy note.
     QString m_shownEffect;
 };
+
+} // namespace shell

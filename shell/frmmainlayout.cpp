@@ -19,6 +19,14 @@ ControlLayout row(const char* name, int l, int t, int w, int h, bool visible = t
     return c;
 }
 
+ControlLayout timer(const char* name)
+{
+    ControlLayout c;
+    c.name = QString::fromLatin1(name);
+    c.placed = false;
+    return c;
+}
+
 ControlLayout hand(ControlLayout c, QString tip = {})
 {
     c.handPointer = true;
@@ -61,9 +69,11 @@ const std::vector<ControlLayout>& frmmainLayout()
     static const std::vector<ControlLayout> table{
         row("Text3", 6960, -1800, 3735, 6615, false),
         row("Text2", 3840, 720, 615, 270, false),
+        timer("Timer2"),
         row("Picture1", 240, 3960, 1815, 945),
         colour(row("Label6", 0, 600, 1935, 3135), QColor(0x40, 0x40, 0x40)),
         row("trayicon", 7080, 3360, 540, 540, false),
+        timer("Timer1"),
         row("File1", 2160, 5880, 2055, 810),
         row("Dir1", 0, 5760, 2055, 930),
         row("Combo1", 1320, 720, 2175, 300),
@@ -106,6 +116,31 @@ const ControlLayout& layoutOf(const QString& name)
             return c;
     }
     throw std::out_of_range("no such control");
+}
+
+LayoutClaims::LayoutClaims(const std::vector<ControlLayout>& rows)
+    : m_rows(rows)
+{
+}
+
+const ControlLayout& LayoutClaims::claim(const QString& name)
+{
+    for (const ControlLayout& c : m_rows) {
+        if (c.name != name)
+            continue;
+        if (!m_claimed.insert(name).second)
+            throw std::logic_error("layout row taken twice: " + name.toStdString());
+        return c;
+    }
+    throw std::logic_error("no layout row for control " + name.toStdString());
+}
+
+void LayoutClaims::requireAllClaimed() const
+{
+    for (const ControlLayout& c : m_rows) {
+        if (!m_claimed.count(c.name))
+            throw std::logic_error("layout row names no control: " + c.name.toStdString());
+    }
 }
 
 QString shownToolTip(const ControlLayout& c)

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 
+#include <set>
 #include <vector>
 
 namespace shell {
@@ -14,6 +15,8 @@ struct ControlLayout
 {
     QString name;
     platform::TwipsRect rect;
+    // False for a timer: it has no place on the window, only a name.
+    bool placed = true;
     bool visible = true;
     QString toolTip;
     // The key that does the same as a click, told after the tooltip's words; the
@@ -29,11 +32,31 @@ struct ControlLayout
 const std::vector<ControlLayout>& frmmainLayout();
 const ControlLayout& layoutOf(const QString& name);
 
+// Hands each row to the one control created from it. A row no control takes, a
+// control with no row and a row taken twice are faults in the window's code, and
+// throw std::logic_error naming the row.
+class LayoutClaims
+{
+public:
+    explicit LayoutClaims(const std::vector<ControlLayout>& rows);
+
+    const ControlLayout& claim(const QString& name);
+    void requireAllClaimed() const;
+
+private:
+    const std::vector<ControlLayout>& m_rows;
+    std::set<QString> m_claimed;
+};
+
 // The tooltip as shown: its words, then the shortcut in brackets when there is one.
 QString shownToolTip(const ControlLayout& c);
 
 // The window's inside, in twips.
 inline constexpr int kFormWidthTwips = 7200;
 inline constexpr int kFormHeightTwips = 5400;
+
+// Where Load puts the code box: the top of the right panel, over the publishing sites.
+inline constexpr int kCodeBoxLeftTwips = 2170;
+inline constexpr int kCodeBoxTopTwips = 1170;
 
 } // namespace shell

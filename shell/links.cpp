@@ -7,17 +7,17 @@ QString authorHomePage()
     return QStringLiteral("http://www.wenxi.example.com");
 }
 
-QString publishingSite1()
+QString publishingSite2()
 {
     return QStringLiteral("http://www.qingyun-soft.example.com");
 }
 
-QString publishingSite2()
+QString publishingSite3()
 {
     return QStringLiteral("http://www.feiniao.example.net");
 }
 
-QString publishingSite3()
+QString publishingSite5()
 {
     return QStringLiteral("http://www.xinghe.example.com");
 }

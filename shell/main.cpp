@@ -1,5 +1,5 @@
-#include "platform/qtservices.h"
 #include "platform/runtimeerror.h"
+#include "platform/services.h"
 #include "shell/fonts.h"
 #include "shell/frmmain.h"
 #include "shell/programfolder.h"
@@ -22,7 +22,7 @@ int main(int argc, char* argv[])
     QApplication::setStyle(QStringLiteral("Fusion"));
     shell::installQtTranslations(app);
 
-    platform::QtServices services;
+    const std::unique_ptr<platform::Services> services = platform::createServices();
     // The program's own folder, or none: never a guess such as the root folder.
     QString problem;
     const QString programFolder = shell::runningProgramFolder(problem);
@@ -30,16 +30,16 @@ int main(int argc, char* argv[])
         const QString message = QStringLiteral("程序无法启动。\n\n") + problem;
         std::fprintf(stderr, "moxia: %s\n", message.toLocal8Bit().constData());
         std::fflush(stderr);
-        services.reportError(nullptr, message);
+        services->reportError(nullptr, message);
         return 1;
     }
-    Frmmain form(services, programFolder);
+    shell::Frmmain form(*services, programFolder);
     try {
         form.Load();
     } catch (const platform::RuntimeError& error) {
         // Without its library the program has nothing to show: say which folder is
         // missing and end before any window or icon appears.
-        services.reportError(nullptr, QStringLiteral("找不到特效库文件夹，程序无法启动。\n\n")
+        services->reportError(nullptr, QStringLiteral("找不到特效库文件夹，程序无法启动。\n\n")
                                           + error.message());
         return 1;
     }

@@ -15,6 +15,8 @@
 
 using platform::RuntimeError;
 
+namespace shell {
+
 void LoadEffectCode(Frmmain& form)
 {
     form.Text1->setText(QString());
@@ -43,3 +45,5 @@ void LoadEffectCode(Frmmain& form)
     stored = QByteArray(); // let the bytes go before the box takes the text
     form.Text1->setText(std::move(code));
 }
+
+} // namespace shell

@@ -1,6 +1,6 @@
 #include "shell/programfolder.h"
 
-#include "browser/effectcodec.h"
+#include "browser/codepage936.h"
 
 #include <QFile>
 

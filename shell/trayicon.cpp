@@ -1,6 +1,6 @@
 #include "shell/trayicon.h"
 
-#include "browser/hover.h"
+#include "browser/roundhalfeven.h"
 #include "platform/handles.h"
 #include "platform/picturebox.h"
 #include "platform/services.h"

@@ -2,6 +2,7 @@
 #include "libraryindex.h"
 
 #include "browser/categories.h"
+#include "browser/codepage936.h"
 #include "browser/effectcodec.h"
 #include "browser/effectlisting.h"
 #include "browser/previewpage.h"

@@ -19,17 +19,14 @@ import { createHash } from 'node:crypto';
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 const SKIP_CODE = 77;
 
-const CATEGORY_CAPTIONS = {
-  a001: '常用特效',
-  b001: '时间与日期',
-  b002: '颜色与文本',
-  b003: '鼠标与控制',
-  b004: '媒体与图像',
-  b005: '娱乐与游戏',
-  b006: '窗口与页面',
-  b007: '菜单与导航',
-  c001: '其他特效',
-};
+// The categories the tests expect, in the chooser's order (folder name, a tab, caption), shared with
+// the C++ and package tests.
+const CATEGORY_CAPTIONS = Object.fromEntries(
+  fs.readFileSync(path.join(HERE, '..', 'common', 'categories.tsv'), 'utf8')
+    .split('\n')
+    .filter((line) => line && !line.startsWith('#'))
+    .map((line) => line.split('\t')),
+);
 
 const CHROMIUM_ARGS = [
   '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',

@@ -33,45 +33,30 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*)
 
 } // namespace
 
-HostileFixture::HostileFixture()
-{
-    QDir(m_dir.path()).mkpath(QStringLiteral("data"));
-}
-
 HostileFixture::~HostileFixture()
 {
-    m_form.reset();
+    closeForm();
     // QTemporaryDir cannot remove names that are not UTF-8, nor look into folders
     // without permissions; plain POSIX calls can.
-    const QByteArray root = QFile::encodeName(m_dir.path());
+    const QByteArray root = QFile::encodeName(folder.path());
     ::nftw(root.constData(), openUp, 16, FTW_PHYS);
     ::nftw(root.constData(), removeEntry, 16, FTW_PHYS | FTW_DEPTH);
 }
 
-QString HostileFixture::categoryPath(const QString& folder) const
+QByteArray HostileFixture::categoryPathBytes(const QString& category, const QByteArray& name) const
 {
-    return m_dir.path() + QStringLiteral("/data/") + folder;
+    return QFile::encodeName(categoryPath(category)) + '/' + name;
 }
 
-QByteArray HostileFixture::categoryPathBytes(const QString& folder, const QByteArray& name) const
+bool HostileFixture::addEffect(const QString& category, const QByteArray& name, const QString& code)
 {
-    return QFile::encodeName(categoryPath(folder)) + '/' + name;
-}
-
-bool HostileFixture::addCategory(const QString& folder)
-{
-    return QDir().mkpath(categoryPath(folder));
-}
-
-bool HostileFixture::addEffect(const QString& folder, const QByteArray& name, const QString& code)
-{
-    if (!addCategory(folder))
+    if (!addCategory(category))
         return false;
     const browser::EncodeResult encoded = browser::encodeEffect(code, browser::kLibraryKey);
     if (encoded.error)
         return false;
     // Plain POSIX calls: QFile would turn bytes that are not UTF-8 into U+FFFD.
-    const QByteArray path = categoryPathBytes(folder, name);
+    const QByteArray path = categoryPathBytes(category, name);
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         return false;
@@ -86,39 +71,10 @@ bool HostileFixture::addEffect(const QString& folder, const QByteArray& name, co
     return ::close(fd) == 0 && written == encoded.stored.size();
 }
 
-Frmmain& HostileFixture::form()
-{
-    if (!m_form) {
-        m_form = std::make_unique<Frmmain>(services, m_dir.path());
-        m_form->Load();
-    }
-    return *m_form;
-}
-
-bool HostileFixture::show()
-{
-    form().show();
-    return QTest::qWaitForWindowExposed(m_form.get());
-}
-
-void HostileFixture::choose(const QString& caption)
-{
-    form().Combo1->setText(caption);
-    emit m_form->Combo1->Click();
-}
-
-void HostileFixture::open(int row)
-{
-    platform::ListBox* list = form().List1;
-    // The list raises Click only for the user's own moves; the code selects, then clicks.
-    list->setCurrentRow(row);
-    emit list->Click();
-}
-
 bool HostileFixture::listMatchesFiles(QString* why)
 {
     const platform::ListBox* list = form().List1;
-    const platform::FileListBox* files = m_form->File1;
+    const platform::FileListBox* files = form().File1;
     if (list->listCount() > files->listCount()) {
         if (why)
             *why = QStringLiteral("the list holds %1 items, the file list %2")

@@ -131,7 +131,7 @@ void TestHostileFolders::categoryFolderUnusable()
     QVERIFY(fx.addEffect(QStringLiteral("a001"), "two.html", QStringLiteral("<b>two</b>")));
     const QString spoilt = fx.categoryPath(QStringLiteral("b001"));
     QVERIFY(spoil(spoilt, how));
-    Frmmain& form = fx.form();
+    shell::Frmmain& form = fx.form();
 
     fx.choose(kCommon);
     fx.open(1);
@@ -179,7 +179,7 @@ void TestHostileFolders::effectFileUnusable()
     HostileFixture fx;
     QVERIFY(fx.addEffect(QStringLiteral("a001"), "good.html", QStringLiteral("<u>good</u>")));
     QVERIFY(fx.addEffect(QStringLiteral("a001"), "victim.html", QStringLiteral("<u>victim</u>")));
-    Frmmain& form = fx.form();
+    shell::Frmmain& form = fx.form();
     fx.choose(kCommon);
     const QStringList listed = form.File1->names();
     const int good = rowOf(*form.File1, QStringLiteral("good.html"));
@@ -237,7 +237,7 @@ void TestHostileFolders::oddNames()
     const QString code = QStringLiteral("<i>odd</i>\r\n");
     QVERIFY(fx.addEffect(QStringLiteral("a001"), name, code));
     QVERIFY(fx.addEffect(QStringLiteral("a001"), "plain.html", QStringLiteral("<p>plain</p>")));
-    Frmmain& form = fx.form();
+    shell::Frmmain& form = fx.form();
     QVERIFY(fx.show());
     fx.choose(kCommon);
 
@@ -292,7 +292,7 @@ void TestHostileFolders::hundredMegabyteEffect()
         QVERIFY(big.size() >= kTarget);
     }
     QVERIFY(fx.addEffect(QStringLiteral("b004"), "small.html", QStringLiteral("<p>small</p>")));
-    Frmmain& form = fx.form();
+    shell::Frmmain& form = fx.form();
     QVERIFY(fx.show());
     fx.choose(QStringLiteral("媒体与图像"));
     QCOMPARE(form.List1->listCount(), 2);
@@ -346,7 +346,7 @@ void TestHostileFolders::fortyThousandEffects()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.write(stored) == stored.size());
     }
-    Frmmain& form = fx.form();
+    shell::Frmmain& form = fx.form();
     QVERIFY(fx.show());
     fx.choose(kColour);
 

@@ -3,6 +3,7 @@
 // the exit status and the message, and that no file the command was not meant to
 // write has changed, moved or appeared.
 
+#include "expectedcategories.h"
 #include "smallfilesystem.h"
 
 #include "browser/effectcodec.h"
@@ -25,10 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-const QStringList kFolders = {QStringLiteral("a001"), QStringLiteral("b001"), QStringLiteral("b002"),
-                              QStringLiteral("b003"), QStringLiteral("b004"), QStringLiteral("b005"),
-                              QStringLiteral("b006"), QStringLiteral("b007"), QStringLiteral("c001")};
 
 // What stands at each path below a folder: its kind and, for files and links, its content.
 using Snapshot = QMap<QByteArray, QByteArray>;
@@ -180,7 +177,9 @@ void TestMoxiaLib::link(const QString& relative, const QByteArray& target)
 
 void TestMoxiaLib::library()
 {
-    for (const QString& folder : kFolders)
+    const QStringList folders = expected::folders();
+    QVERIFY(!folders.isEmpty());
+    for (const QString& folder : folders)
         file(QStringLiteral("src/%1/%1 效果.html").arg(folder),
              QStringLiteral("<p>%1 的特效</p>\n").arg(folder).toUtf8());
     file(QStringLiteral("src/a001/彩虹.html"), QByteArray("<b>rainbow</b>\n"));
@@ -527,8 +526,11 @@ void TestMoxiaLib::keyChangeReencodesEverything()
     const QStringList build{QStringLiteral("build"), QStringLiteral("src"), QStringLiteral("data")};
     Outcome outcome = run(QStringList{QStringLiteral("--key"), QStringLiteral("5")} + build);
     QVERIFY2(outcome.code == 0, qPrintable(outcome.err));
-    QVERIFY2(outcome.out.contains(QStringLiteral("10 effect(s) encoded")), qPrintable(outcome.out));
-    for (const QString& folder : kFolders) {
+    // One per category and the extra one in a001.
+    const QStringList folders = expected::folders();
+    const QString encoded = QStringLiteral("%1 effect(s) encoded").arg(folders.size() + 1);
+    QVERIFY2(outcome.out.contains(encoded), qPrintable(outcome.out));
+    for (const QString& folder : folders) {
         QFile effect(path(QStringLiteral("data/%1/%1 效果").arg(folder)));
         QVERIFY(effect.open(QIODevice::ReadOnly));
         QCOMPARE(browser::decodeEffect(effect.readAll(), 5), QStringLiteral("<p>%1 的特效</p>\n").arg(folder));

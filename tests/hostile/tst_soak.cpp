@@ -58,7 +58,7 @@ private:
 void TestSoak::init()
 {
     m_fx = std::make_unique<HostileFixture>();
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     // The timers are driven by hand; their own ticks would only add noise.
     form.Timer1->setEnabled(false);
     form.Timer2->setEnabled(false);
@@ -72,7 +72,7 @@ void TestSoak::cleanup()
 
 void TestSoak::creditsScrollMillionTicks()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     const float bottom = float(form.Picture1->height()) * platform::twipsPerPixelY();
     const float lowest = -form.Label6->heightTwips();
     constexpr int kTicks = 1'000'000;
@@ -109,7 +109,7 @@ void TestSoak::creditsScrollMillionTicks()
 
 void TestSoak::clockAndBannerHundredThousandTicks()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     constexpr int kTicks = 100'000;
     constexpr int kWarmUp = kTicks / 10;
     qint64 afterWarmUp = 0;

@@ -11,6 +11,8 @@ set -euo pipefail
 
 build=${1:?usage: check-package.sh BUILD_DIR VERSION}
 version=${2:?usage: check-package.sh BUILD_DIR VERSION}
+# The categories every test expects, one a line: folder name, a tab, caption.
+categories=$(cd "$(dirname "$0")/../common" && pwd)/categories.tsv
 
 say() { printf 'packaging: %s\n' "$*"; }
 fail() {
@@ -116,7 +118,9 @@ for program in moxia moxia-lib; do
         fail "usr/bin/$program leads to $(readlink -f "$link")"
 done
 
-for folder in a001 b001 b002 b003 b004 b005 b006 b007 c001; do
+folders=$(awk -F'\t' '!/^#/ && NF { print $1 }' "$categories")
+[ -n "$folders" ] || fail "no categories listed in $categories"
+for folder in $folders; do
     [ -n "$(find "$programdir/data/$folder" -maxdepth 1 -type f -print -quit 2>/dev/null)" ] ||
         fail "category folder data/$folder is missing or empty"
 done

@@ -1,5 +1,7 @@
 #include "browser/categories.h"
 
+#include "expectedcategories.h"
+
 #include <QTest>
 
 using namespace browser;
@@ -21,12 +23,13 @@ void TestCategories::findsExactCaptionsOnly_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("folder");
 
-    const char* const folders[] = {"a001", "b001", "b002", "b003", "b004", "b005", "b006", "b007", "c001"};
-    const char* const captions[] = {"常用特效", "时间与日期", "颜色与文本", "鼠标与控制", "媒体与图像",
-                                    "娱乐与游戏", "窗口与页面", "菜单与导航", "其他特效"};
-    for (int i = 0; i < 9; ++i)
-        QTest::newRow(folders[i]) << QString::fromUtf8(captions[i]) << i
-                                  << QStringLiteral("\\data\\") + QLatin1String(folders[i]);
+    const QList<expected::Category> expectedCategories = expected::categories();
+    QVERIFY(!expectedCategories.isEmpty());
+    QCOMPARE(qsizetype(categories().size()), expectedCategories.size());
+    for (int i = 0; i < int(expectedCategories.size()); ++i) {
+        const expected::Category& c = expectedCategories[i];
+        QTest::newRow(qPrintable(c.folder)) << c.caption << i << QStringLiteral("\\data\\") + c.folder;
+    }
     QTest::newRow("trailing blank") << QStringLiteral("常用特效 ") << -1 << QString();
     QTest::newRow("full-width blank") << QStringLiteral("常用特效　") << -1 << QString();
     QTest::newRow("part of a caption") << QStringLiteral("常用") << -1 << QString();

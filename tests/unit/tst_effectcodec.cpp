@@ -1,5 +1,7 @@
 #include "browser/effectcodec.h"
 
+#include "browser/codepage936.h"
+
 #include <QStringDecoder>
 #include <QTest>
 

@@ -1,4 +1,5 @@
 #include "browser/hover.h"
+#include "browser/roundhalfeven.h"
 
 #include <QTest>
 

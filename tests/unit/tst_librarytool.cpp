@@ -1,5 +1,7 @@
 #include "librarytool.h"
 
+#include "expectedcategories.h"
+
 #include "browser/effectcodec.h"
 
 #include <QBuffer>
@@ -128,8 +130,10 @@ void TestLibraryTool::encodeThenDecodeRoundTrips()
 void TestLibraryTool::checkReportsEachBadFile()
 {
     const QString lib = m_dir.filePath(QStringLiteral("checked"));
-    for (const char* folder : {"a001", "b001", "b002", "b003", "b004", "b005", "b006", "b007", "c001"})
-        QVERIFY(QDir().mkpath(lib + QLatin1Char('/') + QLatin1String(folder)));
+    const QStringList folders = expected::folders();
+    QVERIFY(!folders.isEmpty());
+    for (const QString& folder : folders)
+        QVERIFY(QDir().mkpath(lib + QLatin1Char('/') + folder));
     const browser::EncodeResult good = browser::encodeEffect(QStringLiteral("<i>好</i>"), browser::kLibraryKey);
     write(QStringLiteral("checked/a001/好"), good.stored);
     write(QStringLiteral("checked/b001/cut"), good.stored.left(4)); // ends inside 好

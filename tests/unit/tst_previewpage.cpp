@@ -1,6 +1,6 @@
 #include "browser/previewpage.h"
 
-#include "browser/effectcodec.h"
+#include "browser/codepage936.h"
 #include "expectedheader.h"
 
 #include <QTest>

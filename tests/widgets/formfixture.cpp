@@ -10,34 +10,39 @@ FormFixture::FormFixture(bool withLibrary)
 
 FormFixture::~FormFixture() = default;
 
-Frmmain& FormFixture::create()
+shell::Frmmain& FormFixture::create()
 {
-    m_form = std::make_unique<Frmmain>(services, folder.path());
+    m_form = std::make_unique<shell::Frmmain>(services, folder.path());
     return *m_form;
 }
 
-Frmmain& FormFixture::load()
+shell::Frmmain& FormFixture::load()
 {
     create().Load();
     return *m_form;
 }
 
+shell::Frmmain& FormFixture::form()
+{
+    return m_form ? *m_form : load();
+}
+
 bool FormFixture::show()
 {
-    m_form->show();
+    form().show();
     return QTest::qWaitForWindowExposed(m_form.get());
 }
 
 void FormFixture::choose(const QString& caption)
 {
-    m_form->Combo1->setText(caption);
+    form().Combo1->setText(caption);
     emit m_form->Combo1->Click();
 }
 
 void FormFixture::open(int row)
 {
     // The list raises Click only for the user's own moves; the code selects, then clicks.
-    m_form->List1->setCurrentRow(row);
+    form().List1->setCurrentRow(row);
     emit m_form->List1->Click();
 }
 

@@ -2,7 +2,7 @@
 
 #include "programfolder.h"
 
-#include "platform/fakeservices.h"
+#include "platform/fake/fakeservices.h"
 #include "shell/frmmain.h"
 
 #include <QPoint>
@@ -23,10 +23,11 @@ public:
     ProgramFolder folder;
 
     // Creates the window without running Load, for start-up tests.
-    Frmmain& create();
+    shell::Frmmain& create();
     // Creates the window and runs Load, as the program does before showing it.
-    Frmmain& load();
-    Frmmain& form() { return *m_form; }
+    shell::Frmmain& load();
+    // The window; created and loaded on first use when neither of the above ran.
+    shell::Frmmain& form();
     // Shows the window and waits until it can take mouse input.
     bool show();
 
@@ -42,6 +43,10 @@ public:
                QPoint at = QPoint());
     void hover(QWidget* target, QPoint at = QPoint());
 
+protected:
+    // Closes the window before the fixture goes, for fixtures that clean up first.
+    void closeForm() { m_form.reset(); }
+
 private:
-    std::unique_ptr<Frmmain> m_form;
+    std::unique_ptr<shell::Frmmain> m_form;
 };

@@ -86,7 +86,7 @@ void TestAccessibility::clickableControlsAreButtons()
 
 void TestAccessibility::pressActionClicks()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     form.Text1->setText(QStringLiteral("<p>按</p>"));
     QGuiApplication::clipboard()->clear();
     QAccessible::queryAccessibleInterface(form.Imageb)->actionInterface()->doAction(
@@ -109,7 +109,7 @@ void TestAccessibility::pressActionClicks()
 
 void TestAccessibility::boxesHaveNames()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     QCOMPARE(QAccessible::queryAccessibleInterface(form.List1)->text(QAccessible::Name),
              QStringLiteral("特效列表"));
     QCOMPARE(QAccessible::queryAccessibleInterface(form.Text1)->text(QAccessible::Name),
@@ -127,7 +127,7 @@ void TestAccessibility::boxesHaveNames()
 
 void TestAccessibility::holdersAreHidden()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     const QList<QWidget*> holders{form.Text3,   form.Text2,   form.trayicon, form.LOGO[0],
                                   form.LOGO[1], form.LOGO[2], form.Imageb2,  form.Imageb1,
                                   form.Imagea2, form.Imagea1};

@@ -1,3 +1,4 @@
+#include "expectedcategories.h"
 #include "formfixture.h"
 
 #include "platform/combobox.h"
@@ -12,19 +13,6 @@
 
 namespace {
 
-struct Row
-{
-    const char* caption;
-    const char* folder;
-};
-
-// The chooser's captions and the folders they stand for, in the chooser's order.
-const Row kCategories[] = {
-    {"常用特效", "a001"},   {"时间与日期", "b001"}, {"颜色与文本", "b002"},
-    {"鼠标与控制", "b003"}, {"媒体与图像", "b004"}, {"娱乐与游戏", "b005"},
-    {"窗口与页面", "b006"}, {"菜单与导航", "b007"}, {"其他特效", "c001"},
-};
-
 // Category n (from 0) holds n + 1 effects, named after their folder, so a list
 // shown for the wrong category or with a wrong count cannot pass.
 QStringList namesIn(int n, const QString& folder)
@@ -37,8 +25,9 @@ QStringList namesIn(int n, const QString& folder)
 
 bool fillLibrary(ProgramFolder& folder)
 {
-    for (int n = 0; n < 9; ++n) {
-        const QString name = QString::fromLatin1(kCategories[n].folder);
+    const QStringList folders = expected::folders();
+    for (int n = 0; n < int(folders.size()); ++n) {
+        const QString& name = folders[n];
         for (const QString& file : namesIn(n, name)) {
             if (!folder.addEffect(name, file, QStringLiteral("<b>") + file + QStringLiteral("</b>")))
                 return false;
@@ -81,10 +70,11 @@ void TestCategoryBrowsing::listsTheChosenCategory_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("names");
-    for (int n = 0; n < 9; ++n) {
-        const QString folder = QString::fromLatin1(kCategories[n].folder);
-        QTest::newRow(kCategories[n].folder)
-            << QString::fromUtf8(kCategories[n].caption) << namesIn(n, folder);
+    const QList<expected::Category> categories = expected::categories();
+    QVERIFY(!categories.isEmpty());
+    for (int n = 0; n < int(categories.size()); ++n) {
+        QTest::newRow(qPrintable(categories[n].folder))
+            << categories[n].caption << namesIn(n, categories[n].folder);
     }
 }
 
@@ -94,7 +84,7 @@ void TestCategoryBrowsing::listsTheChosenCategory()
     QFETCH(QStringList, names);
     FormFixture fx;
     QVERIFY(fillLibrary(fx.folder));
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
     // Start from another category, so leftovers of a previous list would show.
     fx.choose(caption == QStringLiteral("其他特效") ? QStringLiteral("常用特效")
                                                     : QStringLiteral("其他特效"));
@@ -126,7 +116,7 @@ void TestCategoryBrowsing::textMatchingNoCaption()
     QFETCH(int, listed);
     FormFixture fx;
     QVERIFY(fillLibrary(fx.folder));
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
     if (!chosenBefore.isEmpty())
         fx.choose(chosenBefore);
     const QStringList before = items(form.List1);
@@ -146,7 +136,7 @@ void TestCategoryBrowsing::sameCategoryTwiceListsOnce()
 {
     FormFixture fx;
     QVERIFY(fillLibrary(fx.folder));
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
     fx.choose(QStringLiteral("媒体与图像"));
     fx.choose(QStringLiteral("媒体与图像"));
     QCOMPARE(items(form.List1), namesIn(4, QStringLiteral("b004")));
@@ -161,7 +151,7 @@ void TestCategoryBrowsing::emptyCategory()
     // b006 emptied out after the fixture filled it.
     QDir b006(fx.folder.categoryPath(QStringLiteral("b006")));
     QVERIFY(b006.removeRecursively() && QDir().mkpath(b006.path()));
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
     fx.choose(QStringLiteral("其他特效"));
 
     fx.choose(QStringLiteral("窗口与页面"));
@@ -175,7 +165,7 @@ void TestCategoryBrowsing::missingCategoryFolder()
     FormFixture fx;
     QVERIFY(fx.folder.addEffect(QStringLiteral("a001"), QStringLiteral("one.htm"), QStringLiteral("1")));
     QVERIFY(fx.folder.addEffect(QStringLiteral("a001"), QStringLiteral("two.htm"), QStringLiteral("2")));
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
     fx.choose(QStringLiteral("常用特效"));
     QCOMPARE(form.List1->listCount(), 2);
 
@@ -208,7 +198,7 @@ void TestCategoryBrowsing::namesAsTheFilesHaveThem()
     QVERIFY(fx.folder.addEffect(folder, QStringLiteral(".隐藏.htm"), QStringLiteral("x")));
     QVERIFY(fx.folder.addEffect(folder + QStringLiteral("/子目录"), QStringLiteral("inner.htm"),
                                 QStringLiteral("x")));
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
 
     fx.choose(QStringLiteral("菜单与导航"));
     const QStringList listed = items(form.List1);
@@ -226,7 +216,7 @@ void TestCategoryBrowsing::arrowKeysChooseTypingDoesNot()
 {
     FormFixture fx;
     QVERIFY(fillLibrary(fx.folder));
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
     QVERIFY(fx.show());
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <optional>
+
 // The timers' handlers are called directly: the test never waits on a timer, and
 // it never runs the event loop, so no real tick comes in between.
 class TestClockBanner : public QObject
@@ -25,12 +27,13 @@ private slots:
 
 private:
     int frameShown() const;
+    std::optional<platform::TwipsPerPixelOverride> m_twips;
     std::unique_ptr<FormFixture> m_fx;
 };
 
 void TestClockBanner::init()
 {
-    platform::overrideTwipsPerPixel(15);
+    m_twips.emplace(15);
     m_fx = std::make_unique<FormFixture>();
     m_fx->load();
 }
@@ -38,12 +41,12 @@ void TestClockBanner::init()
 void TestClockBanner::cleanup()
 {
     m_fx.reset();
-    platform::overrideTwipsPerPixel(0);
+    m_twips.reset();
 }
 
 int TestClockBanner::frameShown() const
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     const qint64 key = form.Image1->picture().cacheKey();
     for (int i = 0; i < 3; ++i) {
         if (form.LOGO[size_t(i)]->picture().cacheKey() == key)
@@ -54,7 +57,7 @@ int TestClockBanner::frameShown() const
 
 void TestClockBanner::bannerCyclesFromFrameZero()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     QCOMPARE(frameShown(), 0);
     // The first tick shows the frame the banner already has.
     QList<int> seen;
@@ -69,7 +72,7 @@ void TestClockBanner::bannerCyclesFromFrameZero()
 
 void TestClockBanner::clockShowsAfterTheFirstTick()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     QCOMPARE(form.Label9->caption(), QString());
     form.Timer1_Timer();
     const QString shown = form.Label9->caption();
@@ -80,7 +83,7 @@ void TestClockBanner::clockShowsAfterTheFirstTick()
 
 void TestClockBanner::stoppedClockResumesWithTheNextFrame()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     form.Timer1_Timer(); // frame 0
     form.Timer1_Timer(); // frame 1
     QCOMPARE(frameShown(), 1);
@@ -112,7 +115,7 @@ void TestClockBanner::creditsScroll()
 {
     QFETCH(float, top);
     QFETCH(float, after);
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     QCOMPARE(form.Label6->heightTwips(), 3135.0f);
     QCOMPARE(form.Picture1->height(), 63);
     form.Label6->setTop(top);

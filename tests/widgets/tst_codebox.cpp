@@ -133,7 +133,7 @@ void TestCodeBox::editsKeepTheFilesLineBreaks()
     QVERIFY(m_fx->folder.addEffect(QStringLiteral("a001"), QStringLiteral("e.htm"), file));
     m_fx->choose(QStringLiteral("常用特效"));
     m_fx->open(0);
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     TextBox* box = form.Text1;
     QCOMPARE(box->text(), file);
 
@@ -275,7 +275,7 @@ void TestCodeBox::linesBreakOnlyAtBlanks_data()
 void TestCodeBox::linesBreakOnlyAtBlanks()
 {
     QFETCH(QString, text);
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     QVERIFY(m_fx->show());
     TextBox* box = form.Text1;
     box->show();

@@ -75,7 +75,7 @@ void TestEffectLoading::cleanup()
 
 namespace {
 
-void verifyPanelGone(Frmmain& form)
+void verifyPanelGone(shell::Frmmain& form)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{form.Image2, form.Image3, form.Image4,
                                                       form.Image5, form.Label5})
@@ -89,7 +89,7 @@ void verifyPanelGone(Frmmain& form)
 
 void TestEffectLoading::openingShowsTheCodeInsteadOfThePanel()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     QVERIFY(!form.Image2->isHidden());
     m_fx->open(m_rainbow);
     QVERIFY(m_fx->services.errors.isEmpty());
@@ -99,7 +99,7 @@ void TestEffectLoading::openingShowsTheCodeInsteadOfThePanel()
 
 void TestEffectLoading::secondEffectReplacesTheFirst()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     m_fx->open(m_rainbow);
     m_fx->open(m_short);
     QCOMPARE(form.Text1->text(), kShort);
@@ -109,7 +109,7 @@ void TestEffectLoading::secondEffectReplacesTheFirst()
 
 void TestEffectLoading::emptyEffectFile()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     m_fx->open(m_rainbow);
     m_fx->open(m_empty);
     QVERIFY(m_fx->services.errors.isEmpty());
@@ -120,7 +120,7 @@ void TestEffectLoading::emptyEffectFile()
 
 void TestEffectLoading::fileGoneSinceListing()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     m_fx->open(m_short);
     const QString gone = m_fx->folder.categoryPath(kFolder) + QStringLiteral("/彩虹 文字.htm");
     QVERIFY(QFile::remove(gone));
@@ -140,7 +140,7 @@ void TestEffectLoading::fileGoneSinceListing()
 
 void TestEffectLoading::clickOnTheListOpens()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     QVERIFY(m_fx->show());
     QListWidget* list = form.List1;
     const QRect item = list->visualItemRect(list->item(m_rainbow));
@@ -171,7 +171,7 @@ void TestEffectLoading::onlyTheUsersMovesOpen()
 {
     QFETCH(QStringList, steps);
     QFETCH(int, opened);
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     QVERIFY(m_fx->show());
     QVERIFY(QTest::qWaitForWindowActive(&form));
     // The user picked the category, so the focus is in the chooser; Shift+Tab goes back

@@ -74,7 +74,7 @@ void TestLinks::clicksOpenTheirSite()
 
 void TestLinks::bannerLinkOutlivesThePanel()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     QVERIFY(m_fx->folder.addEffect(QStringLiteral("a001"), QStringLiteral("e.htm"), QStringLiteral("x")));
     m_fx->choose(QStringLiteral("常用特效"));
     m_fx->open(0);

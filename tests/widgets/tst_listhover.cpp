@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 const QString kSentinel = QStringLiteral("之前的名字");
@@ -34,12 +36,13 @@ private slots:
     void pointerOverTheRealList();
 
 private:
+    std::optional<platform::TwipsPerPixelOverride> m_twips;
     std::unique_ptr<FormFixture> m_fx;
 };
 
 void TestListHover::init()
 {
-    platform::overrideTwipsPerPixel(15);
+    m_twips.emplace(15);
     m_fx = std::make_unique<FormFixture>();
     for (const QString& name : {QStringLiteral("01 飘雪.htm"), QStringLiteral("02 时钟.htm"),
                                 QStringLiteral("03 跑马灯.htm")})
@@ -50,7 +53,7 @@ void TestListHover::init()
 void TestListHover::cleanup()
 {
     m_fx.reset();
-    platform::overrideTwipsPerPixel(0);
+    m_twips.reset();
 }
 
 void TestListHover::readOut_data()
@@ -79,7 +82,7 @@ void TestListHover::readOut()
     QFETCH(int, shownItem);
     QFETCH(bool, changed);
 
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     m_fx->choose(QStringLiteral("常用特效"));
     platform::ListBox* list = form.List1;
     const QStringList items = names(list);
@@ -109,7 +112,7 @@ void TestListHover::readOut()
 
 void TestListHover::emptyListOnlyClearsTheTip()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     form.Label3->setCaption(kSentinel);
     form.List1->setToolTipText(kSentinel);
     form.List1_MouseMove(0, 0, 150, 30);
@@ -120,7 +123,7 @@ void TestListHover::emptyListOnlyClearsTheTip()
 
 void TestListHover::pointerOverTheRealList()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     m_fx->choose(QStringLiteral("常用特效"));
     QVERIFY(m_fx->show());
     platform::ListBox* list = form.List1;

@@ -6,7 +6,7 @@
 #include "browser/categories.h"
 #include "browser/previewpage.h"
 #include "platform/combobox.h"
-#include "platform/qtservices.h"
+#include "platform/qt/qtservices.h"
 #include "platform/image.h"
 #include "platform/listbox.h"
 #include "platform/textbox.h"
@@ -153,7 +153,7 @@ void TestPreviewCopy::previewWritesHeaderAndCode_data()
 void TestPreviewCopy::previewWritesHeaderAndCode()
 {
     QFETCH(QString, code);
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     form.Text1->setText(code);
     form.Imagea_Click();
 
@@ -166,7 +166,7 @@ void TestPreviewCopy::previewWritesHeaderAndCode()
 
 void TestPreviewCopy::shorterPreviewReplacesTheWholePage()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     form.Text1->setText(QString(2000, QChar(u'长')));
     form.Imagea_Click();
     form.Text1->setText(QStringLiteral("<i>短</i>"));
@@ -181,7 +181,7 @@ void TestPreviewCopy::editsArePreviewedAndCopied()
                                    QStringLiteral("<p>原文</p>")));
     m_fx->choose(QStringLiteral("常用特效"));
     m_fx->open(0);
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     QCOMPARE(form.Text1->text(), QStringLiteral("<p>原文</p>"));
 
     form.Text1->moveCursor(QTextCursor::End);
@@ -207,7 +207,7 @@ void TestPreviewCopy::unwritableProgramFolderUsesTheCache()
         + QStringLiteral("/sample.htm");
     QVERIFY(cached.startsWith(cacheHome.path() + QLatin1Char('/')));
 
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     form.Text1->setText(QStringLiteral("<u>缓存</u>"));
     emit form.Imagea->Click();
     QVERIFY(m_fx->services.errors.isEmpty());
@@ -226,7 +226,7 @@ void TestPreviewCopy::nowhereToWriteIsReported()
     blocker.close();
     qputenv("XDG_CACHE_HOME", QFile::encodeName(blocker.fileName() + QStringLiteral("/cache")));
 
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     form.Text1->setText(QStringLiteral("x"));
     emit form.Imagea->Click();
     QCOMPARE(m_fx->services.errors.size(), 1);
@@ -277,7 +277,7 @@ void TestPreviewCopy::oddSampleIsLeftAlone()
         QCOMPARE(::symlink(QFile::encodeName(target).constData(), sample.constData()), 0);
     const QString cached = useFreshCache();
 
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     form.Text1->setText(QStringLiteral("<s>别处</s>"));
     emit form.Imagea->Click();
     QVERIFY(m_fx->services.errors.isEmpty());
@@ -303,7 +303,7 @@ void TestPreviewCopy::fullProgramFolderUsesTheCache()
     QVERIFY(full.fill());
     const QString cached = useFreshCache();
 
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     form.Text1->setText(QString(3000, QChar(u'满')));
     emit form.Imagea->Click();
     QVERIFY(m_fx->services.errors.isEmpty());
@@ -330,7 +330,7 @@ void TestPreviewCopy::pathsCodePage936LacksOpenTheRealFile()
     QVERIFY(folder.isValid());
     QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("data/a001")));
     platform::FakeServices services;
-    Frmmain form(services, folder.path());
+    shell::Frmmain form(services, folder.path());
     form.Load();
     form.Text1->setText(QStringLiteral("<p>x</p>"));
     form.Imagea_Click();
@@ -375,7 +375,7 @@ void TestPreviewCopy::copyPutsExactlyTheBoxOnTheClipboard()
 {
     QFETCH(QString, code);
     QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     form.Text1->setText(code);
     form.Imageb_Click();
     QCOMPARE(QGuiApplication::clipboard()->text(), code);
@@ -383,7 +383,7 @@ void TestPreviewCopy::copyPutsExactlyTheBoxOnTheClipboard()
 
 void TestPreviewCopy::hoverPictures()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     const qint64 a1 = form.Imagea1->picture().cacheKey();
     const qint64 a2 = form.Imagea2->picture().cacheKey();
     const qint64 b1 = form.Imageb1->picture().cacheKey();
@@ -407,7 +407,7 @@ void TestPreviewCopy::hoverPictures()
 
 void TestPreviewCopy::hoverPicturesFollowThePointer()
 {
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     QVERIFY(m_fx->show());
     const qint64 a1 = form.Imagea1->picture().cacheKey();
     const qint64 a2 = form.Imagea2->picture().cacheKey();
@@ -454,7 +454,7 @@ void TestPreviewCopy::notesSayWhatHappened()
     QFETCH(QString, button);
     QFETCH(int, shellAnswer);
     QFETCH(QString, note);
-    Frmmain& form = m_fx->form();
+    shell::Frmmain& form = m_fx->form();
     if (opened) {
         QVERIFY(m_fx->folder.addEffect(QStringLiteral("a001"), QStringLiteral("效果.htm"),
                                        QStringLiteral("<p>原文</p>\r\n")));
@@ -517,7 +517,7 @@ void TestPreviewCopy::keysDoWhatTheButtonsDo()
     QFETCH(QString, does);
     m_fx = std::make_unique<FormFixture>();
     m_fx->services.trayAvailable = tray;
-    Frmmain& form = m_fx->load();
+    shell::Frmmain& form = m_fx->load();
     QVERIFY(m_fx->folder.addEffect(QStringLiteral("a001"), QStringLiteral("e.htm"),
                                    QStringLiteral("<p>键</p>")));
     m_fx->choose(QStringLiteral("常用特效"));

@@ -1,3 +1,4 @@
+#include "expectedcategories.h"
 #include "formfixture.h"
 
 #include "platform/combobox.h"
@@ -36,7 +37,7 @@ void TestStartup::missingLibraryStopsBeforeTheIcon()
 {
     FormFixture fx(false);
     QVERIFY(fx.folder.isValid());
-    Frmmain& form = fx.create();
+    shell::Frmmain& form = fx.create();
     int number = 0;
     try {
         form.Load();
@@ -52,14 +53,11 @@ void TestStartup::missingLibraryStopsBeforeTheIcon()
 void TestStartup::windowAfterLoad()
 {
     FormFixture fx;
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
 
     QCOMPARE(form.Combo1->text(), QStringLiteral("常用特效"));
-    const QStringList captions{
-        QStringLiteral("常用特效"),   QStringLiteral("时间与日期"), QStringLiteral("颜色与文本"),
-        QStringLiteral("鼠标与控制"), QStringLiteral("媒体与图像"), QStringLiteral("娱乐与游戏"),
-        QStringLiteral("窗口与页面"), QStringLiteral("菜单与导航"), QStringLiteral("其他特效"),
-    };
+    const QStringList captions = expected::captions();
+    QVERIFY(!captions.isEmpty());
     QStringList items;
     for (int i = 0; i < form.Combo1->count(); ++i)
         items << form.Combo1->itemText(i);
@@ -81,7 +79,7 @@ void TestStartup::windowAfterLoad()
 void TestStartup::trayRecordAsTheShellGetsIt()
 {
     FormFixture fx;
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
 
     QCOMPARE(fx.services.notifyCalls.size(), 1);
     const auto& call = fx.services.notifyCalls.front();

@@ -35,7 +35,6 @@ class TestTrayIcon : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup();
 
     void iconMessages_data();
     void iconMessages();
@@ -44,11 +43,6 @@ private slots:
     void closeSpotRemovesTheIconThenEnds_data();
     void closeSpotRemovesTheIconThenEnds();
 };
-
-void TestTrayIcon::cleanup()
-{
-    platform::overrideTwipsPerPixel(0);
-}
 
 void TestTrayIcon::iconMessages_data()
 {
@@ -75,15 +69,15 @@ void TestTrayIcon::iconMessages()
     QFETCH(float, twipsPerPixel);
     QFETCH(int, message);
     QFETCH(bool, shows);
-    platform::overrideTwipsPerPixel(twipsPerPixel);
+    const platform::TwipsPerPixelOverride twips(twipsPerPixel);
 
     FormFixture fx;
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
     QVERIFY(fx.show());
 
     // The handler as the runtime raises it: the message arrives as X in twips.
     form.hide();
-    form.trayicon_MouseMove(float(message) * twipsPerPixel);
+    form.trayicon_MouseMove(0, 0, float(message) * twipsPerPixel, 0);
     QCOMPARE(form.isVisible(), shows);
 
     // The whole road: the notification area sends the message to the icon's window.
@@ -114,7 +108,7 @@ void TestTrayIcon::minimiseSpot()
     FormFixture fx;
     fx.services.trayAvailable = notificationArea;
     QVERIFY(fx.folder.addEffect(QStringLiteral("a001"), QStringLiteral("one.htm"), QStringLiteral("1")));
-    Frmmain& form = fx.load();
+    shell::Frmmain& form = fx.load();
     fx.choose(QStringLiteral("常用特效"));
     QVERIFY(fx.show());
 
@@ -149,7 +143,7 @@ void TestTrayIcon::closeSpotRemovesTheIconThenEnds()
     QFETCH(Qt::MouseButton, button);
     ProgramFolder folder;
     EndWatcher services;
-    Frmmain form(services, folder.path());
+    shell::Frmmain form(services, folder.path());
     form.Load();
     QCOMPARE(services.notifyCalls.size(), 1);
 

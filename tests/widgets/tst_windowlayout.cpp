@@ -1,5 +1,6 @@
 #include "formfixture.h"
 #include "shell/fonts.h"
+#include "shell/frmmainlayout.h"
 
 #include "platform/combobox.h"
 #include "platform/image.h"
@@ -15,12 +16,14 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 
 const QRect kInside(0, 0, 480, 360);
 
-QWidget* control(Frmmain& form, const QString& name)
+QWidget* control(shell::Frmmain& form, const QString& name)
 {
     if (name == QStringLiteral("Frmmain"))
         return &form;
@@ -46,15 +49,18 @@ private slots:
     void tabChain_data();
     void tabChain();
     void coloursIgnoreADarkTheme();
+    void layoutRowsGoToOneControlEach_data();
+    void layoutRowsGoToOneControlEach();
 
 private:
+    std::optional<platform::TwipsPerPixelOverride> m_twips;
     std::unique_ptr<FormFixture> m_fx;
     QPalette m_palette;
 };
 
 void TestWindowLayout::init()
 {
-    platform::overrideTwipsPerPixel(15);
+    m_twips.emplace(15);
     m_palette = QApplication::palette();
     m_fx = std::make_unique<FormFixture>();
 }
@@ -63,7 +69,7 @@ void TestWindowLayout::cleanup()
 {
     m_fx.reset();
     QApplication::setPalette(m_palette);
-    platform::overrideTwipsPerPixel(0);
+    m_twips.reset();
 }
 
 void TestWindowLayout::controlAtCreation_data()
@@ -141,7 +147,7 @@ void TestWindowLayout::controlAtCreation()
     QFETCH(QColor, textColor);
     QFETCH(double, points);
 
-    Frmmain& form = m_fx->create();
+    shell::Frmmain& form = m_fx->create();
     QWidget* w = control(form, QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(w);
 
@@ -178,7 +184,7 @@ void TestWindowLayout::controlAtCreation()
 
 void TestWindowLayout::windowIsFixedAndFrameless()
 {
-    Frmmain& form = m_fx->load();
+    shell::Frmmain& form = m_fx->load();
     QCOMPARE(form.size(), QSize(480, 360));
     QCOMPARE(form.minimumSize(), QSize(480, 360));
     QCOMPARE(form.maximumSize(), QSize(480, 360));
@@ -230,7 +236,7 @@ void TestWindowLayout::pressesThatMoveTheWindow()
     QFETCH(Qt::MouseButton, button);
     QFETCH(bool, moves);
 
-    Frmmain& form = m_fx->load();
+    shell::Frmmain& form = m_fx->load();
     QVERIFY(m_fx->show());
     QWidget* w = control(form, target);
     QVERIFY(w);
@@ -246,7 +252,7 @@ void TestWindowLayout::pressesThatMoveTheWindow()
 
 void TestWindowLayout::onlyTheRightButtonSwitchesTheClock()
 {
-    Frmmain& form = m_fx->load();
+    shell::Frmmain& form = m_fx->load();
     QVERIFY(m_fx->show());
     QVERIFY(form.Timer1->enabled());
 
@@ -265,7 +271,7 @@ void TestWindowLayout::onlyTheRightButtonSwitchesTheClock()
 namespace {
 
 // The control a focus widget belongs to: the chooser's line edit counts as the chooser.
-QWidget* focusedControl(Frmmain& form)
+QWidget* focusedControl(shell::Frmmain& form)
 {
     QWidget* w = QApplication::focusWidget();
     while (w && w->parentWidget() != &form)
@@ -277,7 +283,7 @@ QWidget* focusedControl(Frmmain& form)
 
 void TestWindowLayout::creditsFrameKeepsItsBorder()
 {
-    Frmmain& form = m_fx->load();
+    shell::Frmmain& form = m_fx->load();
     QVERIFY(m_fx->show());
     form.Timer2->setEnabled(false);
     platform::PictureBox* frame = form.Picture1;
@@ -343,7 +349,7 @@ void TestWindowLayout::tabChain()
 {
     QFETCH(bool, codeShown);
     QFETCH(QStringList, order);
-    Frmmain& form = m_fx->load();
+    shell::Frmmain& form = m_fx->load();
     QVERIFY(m_fx->show());
     QVERIFY(QTest::qWaitForWindowActive(&form));
     if (codeShown)
@@ -388,7 +394,7 @@ void TestWindowLayout::coloursIgnoreADarkTheme()
         m_fx = std::make_unique<FormFixture>();
         if (before)
             QApplication::setPalette(dark);
-        Frmmain& form = m_fx->load();
+        shell::Frmmain& form = m_fx->load();
         QVERIFY(m_fx->show());
         if (!before)
             QApplication::setPalette(dark);
@@ -415,6 +421,44 @@ void TestWindowLayout::coloursIgnoreADarkTheme()
         m_fx.reset();
         QApplication::setPalette(m_palette);
     }
+}
+
+void TestWindowLayout::layoutRowsGoToOneControlEach_data()
+{
+    QTest::addColumn<QStringList>("claims");
+    QTest::addColumn<QString>("fault"); // a word of the error, empty when none
+
+    QTest::newRow("every row taken") << QStringList{QStringLiteral("Text1"), QStringLiteral("List1")}
+                                     << QString();
+    QTest::newRow("row nothing takes") << QStringList{QStringLiteral("Text1")}
+                                       << QStringLiteral("List1");
+    QTest::newRow("misspelt control") << QStringList{QStringLiteral("Text1"), QStringLiteral("Lsit1")}
+                                      << QStringLiteral("Lsit1");
+    QTest::newRow("row taken twice") << QStringList{QStringLiteral("Text1"), QStringLiteral("Text1")}
+                                     << QStringLiteral("twice");
+}
+
+void TestWindowLayout::layoutRowsGoToOneControlEach()
+{
+    QFETCH(QStringList, claims);
+    QFETCH(QString, fault);
+
+    std::vector<shell::ControlLayout> rows(2);
+    rows[0].name = QStringLiteral("Text1");
+    rows[1].name = QStringLiteral("List1");
+    shell::LayoutClaims layout(rows);
+    QString error;
+    try {
+        for (const QString& name : claims)
+            QCOMPARE(layout.claim(name).name, name);
+        layout.requireAllClaimed();
+    } catch (const std::logic_error& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (fault.isEmpty())
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    else
+        QVERIFY2(error.contains(fault), qPrintable(error));
 }
 
 QTEST_MAIN(TestWindowLayout)

@@ -1,6 +1,6 @@
-#include "platform/qtservices.h"
+#include "platform/qt/qtservices.h"
 
-#include "browser/effectcodec.h"
+#include "browser/codepage936.h"
 #include "platform/handles.h"
 #include "platform/windowfollower.h"
 
@@ -19,10 +19,9 @@ QtServices::QtServices(QObject* parent)
 {
 }
 
-QtServices::~QtServices()
+std::unique_ptr<Services> createServices()
 {
-    for (auto& [key, icon] : m_icons)
-        delete icon;
+    return std::make_unique<QtServices>();
 }
 
 qint32 QtServices::ReleaseCapture()
@@ -47,7 +46,7 @@ qint32 QtServices::ShellExecuteA(qint32, const char* operation, const QByteArray
         && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")
             || url.scheme() == QLatin1String("file"));
     const bool ok = QDesktopServices::openUrl(isUrl ? url : QUrl::fromLocalFile(target));
-    return ok ? 42 : 0;
+    return ok ? ShellExecuteTaken : 0;
 }
 
 bool QtServices::notificationAreaAvailable() const
@@ -91,7 +90,8 @@ qint32 QtServices::notifyIcon(qint32 message, const QByteArray& layout)
     if (message != NIM_ADD || m_icons.count(key))
         return 0;
 
-    auto* icon = new QSystemTrayIcon;
+    // Owned by these services, so icons still shown go when the program ends.
+    auto* icon = new QSystemTrayIcon(this);
     if (data.uFlags & NIF_ICON)
         icon->setIcon(Handles::icon(data.hIcon));
     if (data.uFlags & NIF_TIP)

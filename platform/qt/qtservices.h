@@ -16,7 +16,6 @@ class QtServices : public QObject, public Services
     Q_OBJECT
 public:
     explicit QtServices(QObject* parent = nullptr);
-    ~QtServices() override;
 
     qint32 ReleaseCapture() override;
     qint32 ShellExecuteA(qint32 hwnd, const char* operation, const QByteArray& file,
@@ -31,7 +30,7 @@ protected:
     qint32 notifyIcon(qint32 message, const QByteArray& layout) override;
 
 private:
-    // (hWnd, uID) of each icon shown
+    // (hWnd, uID) of each icon shown; the icons are children of this object
     std::map<std::pair<qint32, qint32>, QSystemTrayIcon*> m_icons;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/fakeservices.h"
+#include "platform/fake/fakeservices.h"
 
 #include "platform/handles.h"
 

@@ -98,6 +98,7 @@ while read -r path; do
     / | /usr | /usr/bin | /usr/bin/moxia | /usr/bin/moxia-lib) ;;
     /usr/lib | /usr/lib/moxia | /usr/lib/moxia/moxia | /usr/lib/moxia/moxia-lib) ;;
     /usr/lib/moxia/data | /usr/lib/moxia/data/*) ;;
+    /usr/lib/moxia/effects.html) ;;
     /usr/share | /usr/share/applications | /usr/share/applications/org.example.moxia.desktop) ;;
     /usr/share/metainfo | /usr/share/metainfo/org.example.moxia.metainfo.xml) ;;
     /usr/share/icons | /usr/share/icons/hicolor | /usr/share/icons/hicolor/*) ;;

@@ -108,6 +108,7 @@ while read -r path; do
 done <"$work/files"
 
 programdir=$root/usr/lib/moxia
+[ -s "$programdir/effects.html" ] || fail "the package lacks the browsable effect page effects.html"
 for program in moxia moxia-lib; do
     [ -x "$programdir/$program" ] && [ ! -L "$programdir/$program" ] ||
         fail "usr/lib/moxia/$program is missing or not an executable file"

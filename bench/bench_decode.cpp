@@ -24,7 +24,8 @@ const DecodeFixture& decodeFixture()
         const QString source = bench::effectSource(16 * 1024 * 1024);
         const browser::EncodeResult encoded = browser::encodeEffect(source, browser::kLibraryKey);
         if (encoded.error) {
-            std::fprintf(stderr, "fixture does not encode: %s\n", qPrintable(encoded.error->message()));
+            std::fprintf(stderr, "fixture does not encode: %s\n",
+                         qPrintable(encoded.error->message()));
             std::abort();
         }
         DecodeFixture f;
@@ -42,13 +43,13 @@ void BM_Decode(benchmark::State& state)
 {
     const DecodeFixture& f = decodeFixture();
     // The two sides must produce the same text, or the ratio compares unlike work.
-    if (browser::decodeEffect(f.stored, browser::kLibraryKey) != browser::fromCodePage936(f.plain)) {
+    if (browser::decodeEffect(f.stored, browser::kLibraryKey)
+        != browser::fromCodePage936(f.plain)) {
         state.SkipWithError("decodeEffect and the bare conversion disagree");
         return;
     }
     bench::runPaired(
-        state,
-        [&] { benchmark::DoNotOptimize(browser::fromCodePage936(f.plain)); },
+        state, [&] { benchmark::DoNotOptimize(browser::fromCodePage936(f.plain)); },
         [&] { benchmark::DoNotOptimize(browser::decodeEffect(f.stored, browser::kLibraryKey)); });
     state.counters["chinese_share"] = f.chineseShare;
     state.counters["stored_MB"] = double(f.stored.size()) / (1024 * 1024);
@@ -57,4 +58,8 @@ void BM_Decode(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Decode)->Name("decode/16MB")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_Decode)
+    ->Name("decode/16MB")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);

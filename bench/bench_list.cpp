@@ -51,7 +51,8 @@ void BM_List(benchmark::State& state)
         [&] { form.Combo1_Click(); });
 
     if (form.List1->listCount() != kFileCount
-        || form.Label4->caption() != browser::countCaption(kFileCount) || !services.errors.isEmpty())
+        || form.Label4->caption() != browser::countCaption(kFileCount)
+        || !services.errors.isEmpty())
         state.SkipWithError("the list or its count does not show the category");
     state.counters["files"] = kFileCount;
     state.counters["us_per_file"] = state.counters["subject_ms"] * 1e3 / kFileCount;

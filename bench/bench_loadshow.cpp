@@ -71,4 +71,8 @@ void BM_LoadAndShow(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_LoadAndShow)->Name("load_and_show/4MB")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LoadAndShow)
+    ->Name("load_and_show/4MB")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);

@@ -23,14 +23,16 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: moxia-bench-mapwait [--keep] [--timeout SECONDS] -- program [args...]\n");
+    std::fprintf(stderr,
+                 "usage: moxia-bench-mapwait [--keep] [--timeout SECONDS] -- program [args...]\n");
     return 2;
 }
 
 // The pid a Qt window announces in _NET_WM_PID, or 0.
 unsigned windowPid(xcb_connection_t* c, xcb_window_t w, xcb_atom_t pidAtom)
 {
-    const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1);
+    const xcb_get_property_cookie_t cookie
+        = xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
     unsigned pid = 0;
     if (reply && xcb_get_property_value_length(reply) == 4)
@@ -70,8 +72,8 @@ int main(int argc, char** argv)
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
     const char pidName[] = "_NET_WM_PID";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof pidName - 1, pidName), nullptr);
+    xcb_intern_atom_reply_t* atom
+        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof pidName - 1, pidName), nullptr);
     const xcb_atom_t pidAtom = atom ? atom->atom : XCB_NONE;
     std::free(atom);
     // A round trip makes sure the server has the event mask before the fork.

@@ -12,7 +12,7 @@ namespace browser {
 struct Category
 {
     QString caption; // as the chooser shows it
-    QString folder;  // literal appended to the program folder, Windows style
+    QString folder; // literal appended to the program folder, Windows style
     // The category folder's own name inside the library folder ("a001").
     QString folderName() const { return folder.section(QLatin1Char('\\'), -1); }
 };

@@ -15,9 +15,15 @@ namespace browser {
 
 namespace {
 
-constexpr bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+constexpr bool isLeadByte(unsigned char b)
+{
+    return b >= 0x81 && b <= 0xFE;
+}
 // A byte that can follow a first byte in a two-byte character.
-constexpr bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+constexpr bool isTrailByte(unsigned char b)
+{
+    return b >= 0x40 && b <= 0xFE && b != 0x7F;
+}
 
 // The code page's two-byte characters by code, as the converter reads them; 0 where
 // a code is no well-formed pair or gives no single character of its own. Read from
@@ -311,7 +317,8 @@ EncodeResult encodeEffect(QStringView plain, int key)
             if (bytes.size() == 1)
                 d = static_cast<unsigned char>(bytes[0]);
             else
-                d = (static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]))
+                d = (static_cast<unsigned char>(bytes[0]) << 8
+                     | static_cast<unsigned char>(bytes[1]))
                     - 65536;
         }
         const qint64 c = qint64(d) + key; // no wrap-round for far keys

@@ -25,7 +25,7 @@ std::optional<int> parseKey(QStringView text);
 
 struct DecodedBytes
 {
-    QByteArray plain;       // plain code page 936 bytes
+    QByteArray plain; // plain code page 936 bytes
     bool truncated = false; // the file ended inside a two-byte character
     // Offsets into plain where a code stood that makes no character (rare: only a
     // key that does not suit the file gives one).
@@ -46,7 +46,7 @@ QString decodeEffect(QByteArrayView stored, int key);
 
 struct EncodeError
 {
-    int line = 0;   // 1-based
+    int line = 0; // 1-based
     int column = 0; // 1-based, in characters
     QString character;
     QString reason;

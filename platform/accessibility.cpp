@@ -19,8 +19,7 @@ class AccessibleButton : public QAccessibleWidget
 public:
     explicit AccessibleButton(QWidget* w)
         : QAccessibleWidget(w, QAccessible::Button)
-    {
-    }
+    { }
 
     QString text(QAccessible::Text t) const override
     {
@@ -49,8 +48,7 @@ class HiddenControl : public QAccessibleWidget
 public:
     explicit HiddenControl(QWidget* w)
         : QAccessibleWidget(w, QAccessible::Client)
-    {
-    }
+    { }
 
     QAccessible::State state() const override
     {

@@ -28,8 +28,7 @@ QString checkedFolder(const QString& path)
 
 FileListBox::FileListBox(QObject* parent)
     : QObject(parent)
-{
-}
+{ }
 
 void FileListBox::setPath(const QString& path)
 {
@@ -39,8 +38,7 @@ void FileListBox::setPath(const QString& path)
 
 DirListBox::DirListBox(QObject* parent)
     : QObject(parent)
-{
-}
+{ }
 
 void DirListBox::setPath(const QString& path)
 {

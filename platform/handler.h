@@ -20,7 +20,8 @@ void runHandler(Services& services, QWidget* owner, Handler&& handler)
         services.reportError(owner, error.message());
     } catch (const std::exception& error) {
         // Out of memory on a huge file and the like: say so and keep the program.
-        services.reportError(owner, QStringLiteral("运行时错误：%1").arg(QString::fromLocal8Bit(error.what())));
+        services.reportError(
+            owner, QStringLiteral("运行时错误：%1").arg(QString::fromLocal8Bit(error.what())));
     }
 }
 

@@ -6,8 +6,7 @@ RuntimeError::RuntimeError(Number number, QString subject)
     : std::runtime_error("run-time error")
     , m_number(number)
     , m_subject(std::move(subject))
-{
-}
+{ }
 
 QString RuntimeError::description() const
 {

@@ -38,8 +38,7 @@ public:
     virtual qint32 ReleaseCapture() = 0;
     // operation, parameters and directory may be null; the file is in code page 936.
     virtual qint32 ShellExecuteA(qint32 hwnd, const char* operation, const QByteArray& file,
-                                 const char* parameters, const char* directory,
-                                 qint32 showCommand)
+                                 const char* parameters, const char* directory, qint32 showCommand)
         = 0;
     // The record is handed over in its 88-byte layout and copied back after the call.
     qint32 Shell_NotifyIconA(qint32 message, NotifyIconData& data);

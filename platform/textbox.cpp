@@ -417,7 +417,8 @@ void TextBox::keyPressEvent(QKeyEvent* event)
     QTextCursor cursor = textCursor();
     const QTextBlock block = cursor.block();
     const bool afterJoint = cursor.atBlockStart() && isCut(block) && block.previous().length() > 1;
-    const bool beforeJoint = cursor.atBlockEnd() && isCut(block.next()) && block.next().length() > 1;
+    const bool beforeJoint
+        = cursor.atBlockEnd() && isCut(block.next()) && block.next().length() > 1;
     const bool backspace = event->key() == Qt::Key_Backspace
         && !(event->modifiers() & ~Qt::ShiftModifier) && !cursor.hasSelection();
     bool done = true;
@@ -467,7 +468,8 @@ QMimeData* TextBox::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();
     auto* data = new QMimeData;
-    data->setText(withBreaks(cursor.selectedText(), document()->findBlock(cursor.selectionStart())));
+    data->setText(
+        withBreaks(cursor.selectedText(), document()->findBlock(cursor.selectionStart())));
     return data;
 }
 

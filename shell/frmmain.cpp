@@ -2,9 +2,9 @@
 
 #include "browser/categories.h"
 #include "browser/codepage936.h"
+#include "browser/effectcodec.h"
 #include "browser/hover.h"
 #include "browser/previewpage.h"
-#include "browser/effectcodec.h"
 #include "platform/accessibility.h"
 #include "platform/combobox.h"
 #include "platform/filelistbox.h"
@@ -78,8 +78,9 @@ QString copiedNote(const QString& effect, qsizetype characters)
 
 QString creditsText()
 {
-    return QStringLiteral("墨匣\n网页特效宝库\n青梧系列软件\n\n作者：闻溪\n\n主页：\nwww.wenxi.example.com\n\n"
-                          "信箱：\nwenxi@example.com\n\n欢迎使用，\n如有建议请来信。");
+    return QStringLiteral(
+        "墨匣\n网页特效宝库\n青梧系列软件\n\n作者：闻溪\n\n主页：\nwww.wenxi.example.com\n\n"
+        "信箱：\nwenxi@example.com\n\n欢迎使用，\n如有建议请来信。");
 }
 
 } // namespace
@@ -270,8 +271,7 @@ void Frmmain::describeForAssistiveTechnology()
                                                       Image2, Image3, Image5})
         presentAsButton(w);
     for (QWidget* w : std::initializer_list<QWidget*>{Text3, Text2, trayicon, LOGO[0], LOGO[1],
-                                                      LOGO[2], Imageb2, Imageb1, Imagea2,
-                                                      Imagea1})
+                                                      LOGO[2], Imageb2, Imageb1, Imagea2, Imagea1})
         hideFromAssistiveTechnology(w);
     // What a click does is the name: the tooltip's words without the shortcut, which
     // the whole tooltip, read as the description, still tells.
@@ -315,8 +315,8 @@ void Frmmain::connectHandlers()
 
     // The buttons without the mouse. The code box keeps its own keys; these are not
     // among them, so they work from there as well.
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return),
-                                     QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
         auto* preview = new QShortcut(keys, this);
         connect(preview, &QShortcut::activated, this, guarded(&Frmmain::Imagea_Click));
     }
@@ -342,8 +342,7 @@ void Frmmain::showNote(QWidget* at, const QString& text)
 void Frmmain::Load()
 {
     Dir1->setPath(browser::programPath(m_programFolder, QStringLiteral("\\data")));
-    Text1->move(twipsToPixelsX(shell::kCodeBoxLeftTwips),
-                twipsToPixelsY(shell::kCodeBoxTopTwips));
+    Text1->move(twipsToPixelsX(shell::kCodeBoxLeftTwips), twipsToPixelsY(shell::kCodeBoxTopTwips));
     LogoFrame = 0;
     m_tray->AddTrayIcon();
 }
@@ -366,7 +365,10 @@ void Frmmain::Combo1_Click()
     struct CountOnExit
     {
         Frmmain* form;
-        ~CountOnExit() { form->Label4->setCaption(browser::countCaption(form->List1->listCount())); }
+        ~CountOnExit()
+        {
+            form->Label4->setCaption(browser::countCaption(form->List1->listCount()));
+        }
     } countOnExit{this};
 
     const std::optional<int> row = browser::findCategory(text);
@@ -402,7 +404,8 @@ void Frmmain::List1_MouseMove(short button, short, float x, float y)
 {
     if (button != 0)
         return;
-    const std::optional<qint32> lParam = browser::packListPoint(x, y, twipsPerPixelX(), twipsPerPixelY());
+    const std::optional<qint32> lParam
+        = browser::packListPoint(x, y, twipsPerPixelX(), twipsPerPixelY());
     if (!lParam)
         throw RuntimeError(RuntimeError::Overflow);
     const qint32 r = m_services.SendMessageA(List1->hWnd(), LB_ITEMFROMPOINT, 0, *lParam);
@@ -425,8 +428,10 @@ void Frmmain::Imagea_Click()
     const qint32 answer = m_services.ShellExecuteA(
         0, nullptr, browser::shellPath(m_lastPreviewPath), nullptr, nullptr, SW_SHOWMAXIMIZED);
     // The shell's answer says only whether it took the request; above 32 it did.
-    showNote(Imagea, answer > platform::ShellExecuteLastRefusal ? QStringLiteral("已在浏览器中打开")
-                                 : QStringLiteral("无法在浏览器中打开预览页"));
+    showNote(Imagea,
+             answer > platform::ShellExecuteLastRefusal
+                 ? QStringLiteral("已在浏览器中打开")
+                 : QStringLiteral("无法在浏览器中打开预览页"));
 }
 
 void Frmmain::Imageb_Click()

@@ -31,8 +31,7 @@ class Frmmain : public QWidget
 {
     Q_OBJECT
 public:
-    Frmmain(platform::Services& services, const QString& programFolder,
-            QWidget* parent = nullptr);
+    Frmmain(platform::Services& services, const QString& programFolder, QWidget* parent = nullptr);
     ~Frmmain() override;
 
     // Runs once before the window is first shown; throws when the library is missing.

@@ -120,8 +120,7 @@ const ControlLayout& layoutOf(const QString& name)
 
 LayoutClaims::LayoutClaims(const std::vector<ControlLayout>& rows)
     : m_rows(rows)
-{
-}
+{ }
 
 const ControlLayout& LayoutClaims::claim(const QString& name)
 {

@@ -39,8 +39,8 @@ int main(int argc, char* argv[])
     } catch (const platform::RuntimeError& error) {
         // Without its library the program has nothing to show: say which folder is
         // missing and end before any window or icon appears.
-        services->reportError(nullptr, QStringLiteral("找不到特效库文件夹，程序无法启动。\n\n")
-                                          + error.message());
+        services->reportError(
+            nullptr, QStringLiteral("找不到特效库文件夹，程序无法启动。\n\n") + error.message());
         return 1;
     }
     form.showCentered();

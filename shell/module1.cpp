@@ -22,8 +22,8 @@ void LoadEffectCode(Frmmain& form)
     form.Text1->setText(QString());
     const QString keyText = form.Text2->text();
     // The name comes from the file list: item i of the effect list names file i.
-    const QString path = form.File1->path() + QLatin1Char('/')
-        + form.File1->list(form.List1->listIndex());
+    const QString path
+        = form.File1->path() + QLatin1Char('/') + form.File1->list(form.List1->listIndex());
 
     QFile file(path);
     const QString shownPath = QDir::toNativeSeparators(path);

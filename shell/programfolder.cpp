@@ -41,9 +41,10 @@ QString programFolderOf(const QByteArray& executable, QString& problem)
     const QByteArray folder = slash == 0 ? QByteArray("/") : executable.left(slash);
     const QString name = QFile::decodeName(folder);
     if (QFile::encodeName(name) != folder) {
-        problem = QStringLiteral("程序所在文件夹的名称不是有效的 UTF-8 编码：\n%1\n"
-                                 "请把这个文件夹改用 UTF-8 名称（例如重新解压时选用 UTF-8）后再启动。")
-                      .arg(readable(folder));
+        problem
+            = QStringLiteral("程序所在文件夹的名称不是有效的 UTF-8 编码：\n%1\n"
+                             "请把这个文件夹改用 UTF-8 名称（例如重新解压时选用 UTF-8）后再启动。")
+                  .arg(readable(folder));
         return {};
     }
     return name;

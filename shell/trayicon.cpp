@@ -10,8 +10,7 @@ namespace shell {
 TrayIcon::TrayIcon(platform::Services& services, platform::PictureBox& receiver)
     : m_services(services)
     , m_receiver(receiver)
-{
-}
+{ }
 
 QString TrayIcon::tipText()
 {

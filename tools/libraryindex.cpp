@@ -20,12 +20,23 @@ QString escaped(const QString& text)
     out.reserve(text.size() + text.size() / 8);
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\'': out += QLatin1String("&#39;"); break;
-        default: out += c;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\'':
+            out += QLatin1String("&#39;");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -39,7 +50,8 @@ QString frameDocument(const Effect& effect)
                           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
                           "<title>")
         + escaped(effect.name)
-        + QStringLiteral("</title><style>body{margin:12px;font-family:sans-serif}</style></head><body>\n")
+        + QStringLiteral(
+               "</title><style>body{margin:12px;font-family:sans-serif}</style></head><body>\n")
         + effect.code + QStringLiteral("\n</body></html>\n");
 }
 
@@ -192,14 +204,17 @@ QByteArray indexPage(const QList<Section>& sections)
         const QString count = QString::number(section.effects.size());
         jump += QStringLiteral("<li><a href=\"#mx-ix-%1\">%2</a> %3</li>\n")
                     .arg(section.folder, escaped(section.caption), count);
-        body += QStringLiteral("<section class=\"mx-ix-section\" id=\"mx-ix-%1\" aria-labelledby=\"mx-ix-h-%1\">\n"
-                               "<h2 id=\"mx-ix-h-%1\">%2<small>%1 · %3 个特效</small></h2>\n<ul class=\"mx-ix-grid\">\n")
+        body += QStringLiteral("<section class=\"mx-ix-section\" id=\"mx-ix-%1\" "
+                               "aria-labelledby=\"mx-ix-h-%1\">\n"
+                               "<h2 id=\"mx-ix-h-%1\">%2<small>%1 · %3 个特效</small></h2>\n<ul "
+                               "class=\"mx-ix-grid\">\n")
                     .arg(section.folder, escaped(section.caption), count);
         for (const Effect& effect : section.effects) {
             const QString search = (effect.name + QLatin1Char(' ') + effect.summary).toLower();
-            body += QStringLiteral("<li class=\"mx-ix-card\" data-mx-text=\"%1\">\n<h3>%2</h3>\n<p>%3</p>\n"
-                                   "<div class=\"mx-ix-frame\"><iframe title=\"%2\" loading=\"lazy\" "
-                                   "sandbox=\"allow-scripts\" srcdoc=\"%4\"></iframe></div>\n</li>\n")
+            body += QStringLiteral(
+                        "<li class=\"mx-ix-card\" data-mx-text=\"%1\">\n<h3>%2</h3>\n<p>%3</p>\n"
+                        "<div class=\"mx-ix-frame\"><iframe title=\"%2\" loading=\"lazy\" "
+                        "sandbox=\"allow-scripts\" srcdoc=\"%4\"></iframe></div>\n</li>\n")
                         .arg(escaped(search), escaped(effect.name), escaped(effect.summary),
                              escaped(frameDocument(effect)));
         }
@@ -208,22 +223,27 @@ QByteArray indexPage(const QList<Section>& sections)
         body += QStringLiteral("</ul>\n</section>\n");
     }
 
-    QString page = QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
-                                  "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                                  "<title>墨匣特效库</title>\n<style>");
+    QString page = QStringLiteral(
+        "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        "<title>墨匣特效库</title>\n<style>");
     page += QString::fromUtf8(kStyle);
-    page += QStringLiteral("</style>\n</head>\n<body>\n<a class=\"mx-ix-skip\" href=\"#mx-ix-main\">跳到特效列表</a>\n"
-                           "<header class=\"mx-ix-head\">\n<h1>墨匣特效库<small>共 %1 个特效</small></h1>\n"
-                           "<div class=\"mx-ix-tools\">\n<label class=\"mx-ix-filter\">筛选 "
-                           "<input id=\"mx-ix-q\" type=\"search\" autocomplete=\"off\"></label>\n"
-                           "<span id=\"mx-ix-shown\" class=\"mx-ix-shown\" aria-live=\"polite\"></span>\n</div>\n"
-                           "<nav class=\"mx-ix-jump\" aria-label=\"分类\"><ul>\n")
+    page += QStringLiteral(
+                "</style>\n</head>\n<body>\n<a class=\"mx-ix-skip\" "
+                "href=\"#mx-ix-main\">跳到特效列表</a>\n"
+                "<header class=\"mx-ix-head\">\n<h1>墨匣特效库<small>共 %1 个特效</small></h1>\n"
+                "<div class=\"mx-ix-tools\">\n<label class=\"mx-ix-filter\">筛选 "
+                "<input id=\"mx-ix-q\" type=\"search\" autocomplete=\"off\"></label>\n"
+                "<span id=\"mx-ix-shown\" class=\"mx-ix-shown\" "
+                "aria-live=\"polite\"></span>\n</div>\n"
+                "<nav class=\"mx-ix-jump\" aria-label=\"分类\"><ul>\n")
                 .arg(total);
     page += jump;
     page += QStringLiteral("</ul></nav>\n</header>\n<main id=\"mx-ix-main\" tabindex=\"-1\">\n");
     page += body;
-    page += QStringLiteral("<p id=\"mx-ix-none\" class=\"mx-ix-none\" hidden>没有名称或说明含这些字的特效。</p>\n"
-                           "</main>\n<script>");
+    page += QStringLiteral(
+        "<p id=\"mx-ix-none\" class=\"mx-ix-none\" hidden>没有名称或说明含这些字的特效。</p>\n"
+        "</main>\n<script>");
     page += QString::fromUtf8(kScript);
     page += QStringLiteral("</script>\n</body>\n</html>\n");
     return page.toUtf8();

@@ -12,14 +12,14 @@ namespace libraryindex {
 
 struct Effect
 {
-    QString name;    // the file name without .html
+    QString name; // the file name without .html
     QString summary; // what the header comment says the effect does
-    QString code;    // the whole source
+    QString code; // the whole source
 };
 
 struct Section
 {
-    QString folder;  // "a001"
+    QString folder; // "a001"
     QString caption; // "常用特效"
     QList<Effect> effects;
 };

@@ -129,7 +129,8 @@ bool loadRecord(const QString& data, BuildRecord& record, QString& reason)
         if (!folders.contains(it.key().section(QLatin1Char('/'), 0, 0)) || name.isEmpty()
             || name.contains(QLatin1Char('/')) || name == QLatin1String(".")
             || name == QLatin1String("..")) {
-            reason = QStringLiteral("not a record written by moxia-lib build (it names %1)").arg(it.key());
+            reason = QStringLiteral("not a record written by moxia-lib build (it names %1)")
+                         .arg(it.key());
             return false;
         }
         QStringList hashes;
@@ -306,7 +307,8 @@ int statOf(const QString& path, mode_t& mode, bool followLinks = true)
     {
     };
     const QByteArray name = QFile::encodeName(path);
-    const int result = followLinks ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info);
+    const int result
+        = followLinks ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info);
     if (result != 0)
         return errno;
     mode = info.st_mode;
@@ -548,8 +550,8 @@ int build(const QStringList& args, Io& io)
         names.sort();
         for (const QString& source : names) {
             if (!source.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)
-                || source.startsWith(QLatin1Char('.')) || statOf(inFolder + QLatin1Char('/') + source, mode)
-                || !S_ISREG(mode))
+                || source.startsWith(QLatin1Char('.'))
+                || statOf(inFolder + QLatin1Char('/') + source, mode) || !S_ISREG(mode))
                 continue;
             const QString name = source.chopped(5);
             const QString entry = folder + QLatin1Char('/') + name;
@@ -564,7 +566,8 @@ int build(const QStringList& args, Io& io)
                 if (error == ENOENT) {
                     plan.writes.append({entry, out, stored});
                 } else {
-                    io.err << "moxia-lib: " << out << ": " << browser::systemReason(error) << Qt::endl;
+                    io.err << "moxia-lib: " << out << ": " << browser::systemReason(error)
+                           << Qt::endl;
                     ++failed;
                 }
                 continue;
@@ -743,7 +746,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
          "file. Refuses, naming line, column and character, any character that code page 936 "
          "cannot hold or whose shifted form would not read back as the same character; then "
          "nothing is written. OUTPUT is never SOURCE itself.\n"},
-        {"decode", decode, "Usage: moxia-lib decode [--] EFFECT\nPrints an effect file as UTF-8.\n"},
+        {"decode", decode,
+         "Usage: moxia-lib decode [--] EFFECT\nPrints an effect file as UTF-8.\n"},
         {"check", check,
          "Usage: moxia-lib check [--] DIR\nChecks every effect file in the nine category folders "
          "of the library folder DIR: it must decode cleanly and encode back to the same bytes. A "

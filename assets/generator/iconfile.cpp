@@ -11,21 +11,21 @@ namespace art {
 
 namespace {
 
-void put16(QByteArray &b, quint16 v)
+void put16(QByteArray& b, quint16 v)
 {
     char c[2];
     qToLittleEndian(v, c);
     b.append(c, 2);
 }
 
-void put32(QByteArray &b, quint32 v)
+void put32(QByteArray& b, quint32 v)
 {
     char c[4];
     qToLittleEndian(v, c);
     b.append(c, 4);
 }
 
-int nearest(const QVector<QRgb> &pal, QRgb px)
+int nearest(const QVector<QRgb>& pal, QRgb px)
 {
     int best = 0;
     long bestD = -1;
@@ -45,7 +45,7 @@ int nearest(const QVector<QRgb> &pal, QRgb px)
 
 } // namespace
 
-QByteArray encodeIcon(const QImage &source, const IconOptions &opt)
+QByteArray encodeIcon(const QImage& source, const IconOptions& opt)
 {
     const QImage img = source.convertToFormat(QImage::Format_ARGB32);
     const int w = img.width();
@@ -126,7 +126,7 @@ QByteArray encodeIcon(const QImage &source, const IconOptions &opt)
     return out;
 }
 
-bool writeIcon(const QString &path, const QImage &image, const IconOptions &options)
+bool writeIcon(const QString& path, const QImage& image, const IconOptions& options)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -135,7 +135,7 @@ bool writeIcon(const QString &path, const QImage &image, const IconOptions &opti
     return f.write(bytes) == bytes.size();
 }
 
-QVector<QRgb> fitPalette16(const QImage &source)
+QVector<QRgb> fitPalette16(const QImage& source)
 {
     const QImage img = source.convertToFormat(QImage::Format_ARGB32);
     std::vector<std::array<double, 3>> px;
@@ -145,8 +145,9 @@ QVector<QRgb> fitPalette16(const QImage &source)
             if (qAlpha(c) >= 128)
                 px.push_back({double(qRed(c)), double(qGreen(c)), double(qBlue(c))});
         }
-    auto luma = [](const std::array<double, 3> &c) { return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]; };
-    std::stable_sort(px.begin(), px.end(), [&](auto &a, auto &b) { return luma(a) < luma(b); });
+    auto luma
+        = [](const std::array<double, 3>& c) { return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]; };
+    std::stable_sort(px.begin(), px.end(), [&](auto& a, auto& b) { return luma(a) < luma(b); });
 
     // Entry 0 is reserved black (see encodeIcon); fit the other fifteen.
     constexpr int k = 15;
@@ -179,7 +180,7 @@ QVector<QRgb> fitPalette16(const QImage &source)
                     centre[c][ch] = sum[c][ch] / sum[c][3];
     }
     QVector<QRgb> pal{qRgb(0, 0, 0)};
-    for (auto &c : centre)
+    for (auto& c : centre)
         pal.append(qRgb(int(std::lround(c[0])), int(std::lround(c[1])), int(std::lround(c[2]))));
     return pal;
 }

@@ -19,7 +19,7 @@ namespace {
 
 QTextStream out(stdout);
 
-bool save(const QImage &img, const QString &path, const char *format, int quality = -1)
+bool save(const QImage& img, const QString& path, const char* format, int quality = -1)
 {
     if (!img.save(path, format, quality)) {
         out << "cannot write " << path << Qt::endl;
@@ -29,7 +29,7 @@ bool save(const QImage &img, const QString &path, const char *format, int qualit
     return true;
 }
 
-bool saveText(const QString &path, const QString &text)
+bool saveText(const QString& path, const QString& text)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -39,11 +39,12 @@ bool saveText(const QString &path, const QString &text)
     return true;
 }
 
-struct Expected {
-    const char *file;
-    const char *format;   // as QImageReader names it; its ico plugin reads cursors too
+struct Expected
+{
+    const char* file;
+    const char* format; // as QImageReader names it; its ico plugin reads cursors too
     int w, h;
-    bool alpha;           // must carry transparency
+    bool alpha; // must carry transparency
 };
 
 const Expected pictures[] = {
@@ -57,7 +58,7 @@ const Expected pictures[] = {
     {"imageb2.jpg", "jpeg", 32, 32, false},
 };
 
-int write(const QDir &assets, const QDir &stage)
+int write(const QDir& assets, const QDir& stage)
 {
     using namespace art;
     bool ok = true;
@@ -95,10 +96,10 @@ int write(const QDir &assets, const QDir &stage)
     return ok ? 0 : 1;
 }
 
-int check(const QDir &assets)
+int check(const QDir& assets)
 {
     int bad = 0;
-    for (const Expected &e : pictures) {
+    for (const Expected& e : pictures) {
         const QString path = assets.filePath(QLatin1String(e.file));
         QImageReader r(path);
         const QByteArray fmt = r.format();
@@ -128,7 +129,9 @@ int check(const QDir &assets)
         }
         out << (ok ? "ok   " : "BAD  ") << e.file << ": " << fmt << ' ' << size.width() << 'x'
             << size.height() << (clear ? " with transparency" : " opaque") << extra
-            << (r.error() != QImageReader::UnknownError ? QStringLiteral(" (%1)").arg(r.errorString()) : QString())
+            << (r.error() != QImageReader::UnknownError
+                    ? QStringLiteral(" (%1)").arg(r.errorString())
+                    : QString())
             << Qt::endl;
         bad += ok ? 0 : 1;
     }
@@ -145,7 +148,7 @@ int check(const QDir &assets)
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -153,7 +156,8 @@ int main(int argc, char **argv)
         return check(QDir(args[2]));
     if (args.size() == 3 && !args[1].startsWith(QLatin1Char('-')))
         return write(QDir(args[1]), QDir(args[2]));
-    std::fprintf(stderr, "usage: moxia-art <assets-dir> <stage-dir>\n"
-                         "       moxia-art --check <assets-dir>\n");
+    std::fprintf(stderr,
+                 "usage: moxia-art <assets-dir> <stage-dir>\n"
+                 "       moxia-art --check <assets-dir>\n");
     return 2;
 }

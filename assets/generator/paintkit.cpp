@@ -39,13 +39,13 @@ QImage blankImage(int w, int h, QColor fill)
 namespace {
 
 // One running-sum box pass along rows (or columns when `vertical`).
-void boxPass(std::vector<float> &ch, int w, int h, int r, bool vertical)
+void boxPass(std::vector<float>& ch, int w, int h, int r, bool vertical)
 {
     const int lines = vertical ? w : h;
     const int len = vertical ? h : w;
     std::vector<float> line(len);
     for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> float & {
+        auto at = [&](int i) -> float& {
             return vertical ? ch[std::size_t(i) * w + l] : ch[std::size_t(l) * w + i];
         };
         for (int i = 0; i < len; ++i)
@@ -68,7 +68,7 @@ void boxPass(std::vector<float> &ch, int w, int h, int r, bool vertical)
 
 } // namespace
 
-QImage blurred(const QImage &src, int radius)
+QImage blurred(const QImage& src, int radius)
 {
     QImage img = src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (radius <= 0)
@@ -76,10 +76,10 @@ QImage blurred(const QImage &src, int radius)
     const int w = img.width();
     const int h = img.height();
     std::vector<float> ch[4];
-    for (auto &c : ch)
+    for (auto& c : ch)
         c.resize(std::size_t(w) * h);
     for (int y = 0; y < h; ++y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
         for (int x = 0; x < w; ++x) {
             const std::size_t i = std::size_t(y) * w + x;
             ch[0][i] = qAlpha(row[x]);
@@ -90,13 +90,13 @@ QImage blurred(const QImage &src, int radius)
     }
     // Three box passes of a third of the radius each come close to a Gaussian.
     const int r = std::max(1, radius / 3 + (radius % 3 ? 1 : 0));
-    for (auto &c : ch)
+    for (auto& c : ch)
         for (int pass = 0; pass < 3; ++pass) {
             boxPass(c, w, h, r, false);
             boxPass(c, w, h, r, true);
         }
     for (int y = 0; y < h; ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(img.scanLine(y));
+        QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < w; ++x) {
             const std::size_t i = std::size_t(y) * w + x;
             auto q = [](float v) { return std::clamp(int(v + 0.5f), 0, 255); };
@@ -108,7 +108,7 @@ QImage blurred(const QImage &src, int radius)
     return img;
 }
 
-QImage softShadow(const QPainterPath &shape, QSize size, QColor color, int radius)
+QImage softShadow(const QPainterPath& shape, QSize size, QColor color, int radius)
 {
     QImage img = blankImage(size.width(), size.height());
     QPainter p(&img);
@@ -127,14 +127,14 @@ QFont cjkFont(bool serif, int pixelSize, bool bold)
     return f;
 }
 
-QPainterPath textPath(const QString &text, const QFont &font, QPointF origin)
+QPainterPath textPath(const QString& text, const QFont& font, QPointF origin)
 {
     QPainterPath path;
     path.addText(origin, font, text);
     return path;
 }
 
-QPainterPath fitPath(const QPainterPath &path, const QRectF &box, double xStretch,
+QPainterPath fitPath(const QPainterPath& path, const QRectF& box, double xStretch,
                      Qt::Alignment align)
 {
     const QRectF b = path.boundingRect();
@@ -157,7 +157,7 @@ QPainterPath fitPath(const QPainterPath &path, const QRectF &box, double xStretc
     return t.map(path);
 }
 
-void glossyDisc(QPainter &p, QPointF c, double r, const DiscColours &col)
+void glossyDisc(QPainter& p, QPointF c, double r, const DiscColours& col)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -216,13 +216,13 @@ DiscColours redDisc()
             QColor(0x8e, 0x17, 0x10)};
 }
 
-QImage binaryAlpha(const QImage &src, QColor matte, int threshold)
+QImage binaryAlpha(const QImage& src, QColor matte, int threshold)
 {
     QImage in = src.convertToFormat(QImage::Format_ARGB32);
     QImage out(in.size(), QImage::Format_ARGB32);
     for (int y = 0; y < in.height(); ++y) {
-        const QRgb *s = reinterpret_cast<const QRgb *>(in.constScanLine(y));
-        QRgb *d = reinterpret_cast<QRgb *>(out.scanLine(y));
+        const QRgb* s = reinterpret_cast<const QRgb*>(in.constScanLine(y));
+        QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < in.width(); ++x) {
             const int a = qAlpha(s[x]);
             if (a < threshold) {
@@ -237,7 +237,7 @@ QImage binaryAlpha(const QImage &src, QColor matte, int threshold)
     return out;
 }
 
-QImage shrink(const QImage &big, int w, int h)
+QImage shrink(const QImage& big, int w, int h)
 {
     // Exact integer factors: a plain box average keeps fine strokes crisp.
     const QImage src = big.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -247,11 +247,11 @@ QImage shrink(const QImage &big, int w, int h)
         QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
         const int n = fx * fy;
         for (int y = 0; y < h; ++y) {
-            QRgb *d = reinterpret_cast<QRgb *>(out.scanLine(y));
+            QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(y));
             for (int x = 0; x < w; ++x) {
                 int a = 0, r = 0, g = 0, b = 0;
                 for (int j = 0; j < fy; ++j) {
-                    const QRgb *s = reinterpret_cast<const QRgb *>(src.constScanLine(y * fy + j));
+                    const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(y * fy + j));
                     for (int i = 0; i < fx; ++i) {
                         const QRgb px = s[x * fx + i];
                         a += qAlpha(px);

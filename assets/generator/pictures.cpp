@@ -21,16 +21,18 @@ constexpr double pi = 3.14159265358979323846;
 
 // Smooth value noise on a lattice of cellX × cellY pixels; long flat cells
 // give the dry-brush streaks, square ones the grain and the body texture.
-class ValueNoise {
+class ValueNoise
+{
 public:
     ValueNoise(std::uint32_t seed, int w, int h, double cellX, double cellY)
-        : m_cellX(cellX), m_cellY(cellY)
+        : m_cellX(cellX)
+        , m_cellY(cellY)
     {
         m_cols = int(w / cellX) + 3;
         m_rows = int(h / cellY) + 3;
         Rng rng(seed);
         m_values.resize(std::size_t(m_cols) * m_rows);
-        for (auto &v : m_values)
+        for (auto& v : m_values)
             v = rng.unit();
     }
 
@@ -56,8 +58,8 @@ private:
 };
 
 // Halftone dots on a 45° screen, sized by `density` (0 … 1) at each dot.
-void halftone(QPainter &p, const QPainterPath &clip, double spacing, QColor ink,
-              const std::function<double(QPointF)> &density)
+void halftone(QPainter& p, const QPainterPath& clip, double spacing, QColor ink,
+              const std::function<double(QPointF)>& density)
 {
     p.save();
     p.setClipPath(clip, Qt::IntersectClip);
@@ -89,12 +91,13 @@ double smooth(double e0, double e1, double x)
 
 // Red lettering with a dark rim, a lit upper half and a soft drop shadow;
 // the shared look of the banner titles.
-void glossyLetters(QPainter &p, const QPainterPath &text, QSize canvas, double unit,
-                   QColor top, QColor bottom)
+void glossyLetters(QPainter& p, const QPainterPath& text, QSize canvas, double unit, QColor top,
+                   QColor bottom)
 {
     const QRectF b = text.boundingRect();
-    p.drawImage(0, 0, softShadow(text.translated(1.6 * unit, 1.8 * unit), canvas,
-                                 QColor(60, 20, 20, 110), int(2 * unit)));
+    p.drawImage(0, 0,
+                softShadow(text.translated(1.6 * unit, 1.8 * unit), canvas, QColor(60, 20, 20, 110),
+                           int(2 * unit)));
     QLinearGradient fill(b.topLeft(), b.bottomLeft());
     fill.setColorAt(0.0, top);
     fill.setColorAt(1.0, bottom);
@@ -106,8 +109,8 @@ void glossyLetters(QPainter &p, const QPainterPath &text, QSize canvas, double u
     gloss.setColorAt(1.0, QColor(255, 255, 255, 0));
     p.fillRect(QRectF(b.left(), b.top(), b.width(), b.height() * 0.55), gloss);
     p.restore();
-    p.strokePath(text, QPen(bottom.darker(160), 0.9 * unit, Qt::SolidLine, Qt::RoundCap,
-                            Qt::RoundJoin));
+    p.strokePath(text,
+                 QPen(bottom.darker(160), 0.9 * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 }
 
 } // namespace
@@ -126,7 +129,7 @@ QImage windowSkin()
         Rng rng(0x6d6f7869);
         ValueNoise cloud(0x51a7, W, H, 23, 17);
         for (int y = 0; y < H; ++y) {
-            QRgb *row = reinterpret_cast<QRgb *>(img.scanLine(y));
+            QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
             for (int x = 0; x < W; ++x) {
                 const int d = int(std::lround(rng.range(-1.3, 1.3) + (cloud.at(x, y) - 0.5) * 2.2));
                 row[x] = qRgb(std::clamp(qRed(row[x]) + d, 0, 255),
@@ -140,12 +143,12 @@ QImage windowSkin()
     // bottom, each a few pixels of bevel; corners are mitred by distance.
     {
         static const QRgb left[5] = {0xff1b6c77, 0xff66c5cf, 0xff47aeb9, 0xff3098a5, 0xff227a86};
-        static const QRgb right[6] = {0xff0e4850, 0xff145862, 0xff18636e, 0xff1c6d78, 0xff247c88,
-                                      0xff3f9aa6};
+        static const QRgb right[6]
+            = {0xff0e4850, 0xff145862, 0xff18636e, 0xff1c6d78, 0xff247c88, 0xff3f9aa6};
         static const QRgb bottom[8] = {0xff0e4850, 0xff135560, 0xff175f69, 0xff1a6772,
                                        0xff1d6f7a, 0xff217884, 0xff2a8894, 0xff3f9aa6};
         for (int y = 0; y < H; ++y) {
-            QRgb *row = reinterpret_cast<QRgb *>(img.scanLine(y));
+            QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
             for (int x = 0; x < W; ++x) {
                 const double dl = x < 5 ? (x + 0.5) / 5.0 : 9;
                 const double dr = x >= 474 ? (479 - x + 0.5) / 6.0 : 9;
@@ -312,10 +315,9 @@ QImage windowSkin()
 QPainterPath letterT()
 {
     // A bold slab T with wedge serifs; symmetric about x = 128.
-    static const QPointF pts[] = {{30, 34},   {226, 34},  {226, 104}, {212, 104}, {196, 84},
-                                  {158, 84},  {158, 200}, {180, 216}, {180, 226}, {76, 226},
-                                  {76, 216},  {98, 200},  {98, 84},   {60, 84},   {44, 104},
-                                  {30, 104}};
+    static const QPointF pts[] = {
+        {30, 34},   {226, 34}, {226, 104}, {212, 104}, {196, 84}, {158, 84}, {158, 200}, {180, 216},
+        {180, 226}, {76, 226}, {76, 216},  {98, 200},  {98, 84},  {60, 84},  {44, 104},  {30, 104}};
     QPainterPath path;
     path.moveTo(pts[0]);
     for (std::size_t i = 1; i < std::size(pts); ++i)
@@ -337,8 +339,9 @@ QImage appIcon(int size)
     QImage img = blankImage(big, big);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    p.drawImage(0, 0, softShadow(T.translated(0, 6 * k), img.size(), QColor(40, 0, 0, 120),
-                                 int(std::lround(7 * k))));
+    p.drawImage(0, 0,
+                softShadow(T.translated(0, 6 * k), img.size(), QColor(40, 0, 0, 120),
+                           int(std::lround(7 * k))));
     QLinearGradient fill(0, 34 * k, 0, 226 * k);
     fill.setColorAt(0.0, QColor(0xff, 0x6e, 0x5e));
     fill.setColorAt(0.42, QColor(0xe0, 0x26, 0x1d));
@@ -355,8 +358,8 @@ QImage appIcon(int size)
     stem.setColorAt(1, QColor(255, 255, 255, 0));
     p.fillRect(QRectF(104 * k, 84 * k, 20 * k, 120 * k), stem);
     p.restore();
-    p.strokePath(T, QPen(QColor(0x5e, 0x08, 0x08), 7 * k, Qt::SolidLine, Qt::SquareCap,
-                         Qt::RoundJoin));
+    p.strokePath(
+        T, QPen(QColor(0x5e, 0x08, 0x08), 7 * k, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
     p.end();
     return shrink(img, size, size);
 }
@@ -378,37 +381,48 @@ QString appIconSvg()
 
     QString svg;
     QTextStream s(&svg);
-    s << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n"
+    s << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 "
+         "256\">\n"
          "  <defs>\n"
-         "    <linearGradient id=\"fill\" x1=\"0\" y1=\"34\" x2=\"0\" y2=\"226\" gradientUnits=\"userSpaceOnUse\">\n"
+         "    <linearGradient id=\"fill\" x1=\"0\" y1=\"34\" x2=\"0\" y2=\"226\" "
+         "gradientUnits=\"userSpaceOnUse\">\n"
          "      <stop offset=\"0\" stop-color=\"#ff6e5e\"/>\n"
          "      <stop offset=\"0.42\" stop-color=\"#e0261d\"/>\n"
          "      <stop offset=\"1\" stop-color=\"#a3100c\"/>\n"
          "    </linearGradient>\n"
-         "    <linearGradient id=\"gloss\" x1=\"0\" y1=\"34\" x2=\"0\" y2=\"70\" gradientUnits=\"userSpaceOnUse\">\n"
+         "    <linearGradient id=\"gloss\" x1=\"0\" y1=\"34\" x2=\"0\" y2=\"70\" "
+         "gradientUnits=\"userSpaceOnUse\">\n"
          "      <stop offset=\"0\" stop-color=\"#fff\" stop-opacity=\"0.67\"/>\n"
          "      <stop offset=\"1\" stop-color=\"#fff\" stop-opacity=\"0.04\"/>\n"
          "    </linearGradient>\n"
-         "    <linearGradient id=\"stem\" x1=\"104\" y1=\"0\" x2=\"124\" y2=\"0\" gradientUnits=\"userSpaceOnUse\">\n"
+         "    <linearGradient id=\"stem\" x1=\"104\" y1=\"0\" x2=\"124\" y2=\"0\" "
+         "gradientUnits=\"userSpaceOnUse\">\n"
          "      <stop offset=\"0\" stop-color=\"#fff\" stop-opacity=\"0.27\"/>\n"
          "      <stop offset=\"1\" stop-color=\"#fff\" stop-opacity=\"0\"/>\n"
          "    </linearGradient>\n"
          "    <filter id=\"shadow\" x=\"-20%\" y=\"-20%\" width=\"140%\" height=\"140%\">\n"
          "      <feGaussianBlur in=\"SourceAlpha\" stdDeviation=\"4\"/>\n"
          "      <feOffset dy=\"6\"/>\n"
-         "      <feComponentTransfer><feFuncA type=\"linear\" slope=\"0.47\"/></feComponentTransfer>\n"
+         "      <feComponentTransfer><feFuncA type=\"linear\" "
+         "slope=\"0.47\"/></feComponentTransfer>\n"
          "      <feMerge><feMergeNode/><feMergeNode in=\"SourceGraphic\"/></feMerge>\n"
          "    </filter>\n"
-         "    <clipPath id=\"shape\"><path d=\"" << d << "\"/></clipPath>\n"
+         "    <clipPath id=\"shape\"><path d=\""
+      << d
+      << "\"/></clipPath>\n"
          "  </defs>\n"
          "  <g filter=\"url(#shadow)\">\n"
-         "    <path d=\"" << d << "\" fill=\"url(#fill)\"/>\n"
+         "    <path d=\""
+      << d
+      << "\" fill=\"url(#fill)\"/>\n"
          "  </g>\n"
          "  <g clip-path=\"url(#shape)\">\n"
          "    <rect x=\"0\" y=\"34\" width=\"256\" height=\"36\" fill=\"url(#gloss)\"/>\n"
          "    <rect x=\"104\" y=\"84\" width=\"20\" height=\"120\" fill=\"url(#stem)\"/>\n"
          "  </g>\n"
-         "  <path d=\"" << d << "\" fill=\"none\" stroke=\"#5e0808\" stroke-width=\"7\" stroke-linejoin=\"round\"/>\n"
+         "  <path d=\""
+      << d
+      << "\" fill=\"none\" stroke=\"#5e0808\" stroke-width=\"7\" stroke-linejoin=\"round\"/>\n"
          "</svg>\n";
     return svg;
 }
@@ -462,10 +476,10 @@ QImage handCursor()
         q.addRoundedRect(r, rad, rad);
         return q;
     };
-    QPainterPath hand = rounded(QRectF(10.2, 1.5, 4.8, 17), 2.4);             // index finger
-    hand = hand.united(rounded(QRectF(14.6, 9.6, 4.6, 10.5), 2.2));            // middle
-    hand = hand.united(rounded(QRectF(18.8, 11.0, 4.4, 10.0), 2.1));           // ring
-    hand = hand.united(rounded(QRectF(22.8, 12.6, 4.2, 9.4), 2.0));            // little
+    QPainterPath hand = rounded(QRectF(10.2, 1.5, 4.8, 17), 2.4); // index finger
+    hand = hand.united(rounded(QRectF(14.6, 9.6, 4.6, 10.5), 2.2)); // middle
+    hand = hand.united(rounded(QRectF(18.8, 11.0, 4.4, 10.0), 2.1)); // ring
+    hand = hand.united(rounded(QRectF(22.8, 12.6, 4.2, 9.4), 2.0)); // little
     QPainterPath thumb;
     thumb.moveTo(10.6, 16.0);
     thumb.cubicTo(8.5, 14.4, 5.6, 13.0, 4.4, 14.6);
@@ -517,7 +531,7 @@ namespace {
 
 // The smiling cartoon head shared by the three banner frames, drawn in a
 // 100 × 100 box: black ink, white paper and halftone dots for the greys.
-void drawPortrait(QPainter &p, const QRectF &box)
+void drawPortrait(QPainter& p, const QRectF& box)
 {
     p.save();
     p.translate(box.topLeft());
@@ -528,9 +542,8 @@ void drawPortrait(QPainter &p, const QRectF &box)
     QPainterPath medal;
     medal.addEllipse(QPointF(50, 50), 48.5, 48.5);
     p.fillPath(medal, Qt::white);
-    halftone(p, medal, 4.6, QColor(0x80, 0x80, 0x80), [](QPointF q) {
-        return 0.04 + 0.42 * smooth(40, 120, q.x() + q.y() * 0.6);
-    });
+    halftone(p, medal, 4.6, QColor(0x80, 0x80, 0x80),
+             [](QPointF q) { return 0.04 + 0.42 * smooth(40, 120, q.x() + q.y() * 0.6); });
 
     p.save();
     p.setClipPath(medal);
@@ -564,9 +577,8 @@ void drawPortrait(QPainter &p, const QRectF &box)
     QPainterPath face;
     face.addEllipse(QPointF(50, 47), 23, 26);
     p.fillPath(face, Qt::white);
-    halftone(p, face, 3.6, ink, [](QPointF q) {
-        return 0.9 * smooth(58, 76, q.x()) + 0.5 * smooth(62, 74, q.y());
-    });
+    halftone(p, face, 3.6, ink,
+             [](QPointF q) { return 0.9 * smooth(58, 76, q.x()) + 0.5 * smooth(62, 74, q.y()); });
     for (double cx : {33.5, 66.5}) {
         QPainterPath cheek;
         cheek.addEllipse(QPointF(cx, 53.5), 5, 3.6);
@@ -633,7 +645,7 @@ void drawPortrait(QPainter &p, const QRectF &box)
     p.restore();
 }
 
-void drawSpiral(QPainter &p, QPointF c, double outer, double unit, QColor colour)
+void drawSpiral(QPainter& p, QPointF c, double outer, double unit, QColor colour)
 {
     const double turns = 3.2;
     const int steps = 360;
@@ -650,7 +662,7 @@ void drawSpiral(QPainter &p, QPointF c, double outer, double unit, QColor colour
 }
 
 // Dry-brush treatment: ragged edges and streaks where the brush ran dry.
-QImage brushInk(const QPainterPath &text, QSize size, double unit, QColor wet, QColor dry)
+QImage brushInk(const QPainterPath& text, QSize size, double unit, QColor wet, QColor dry)
 {
     QImage mask = blankImage(size.width(), size.height());
     {
@@ -665,8 +677,8 @@ QImage brushInk(const QPainterPath &text, QSize size, double unit, QColor wet, Q
     ValueNoise wash(0x4c3d, size.width(), size.height(), 14 * unit, 10 * unit);
     QImage out = blankImage(size.width(), size.height());
     for (int y = 0; y < size.height(); ++y) {
-        const QRgb *s = reinterpret_cast<const QRgb *>(soft.constScanLine(y));
-        QRgb *d = reinterpret_cast<QRgb *>(out.scanLine(y));
+        const QRgb* s = reinterpret_cast<const QRgb*>(soft.constScanLine(y));
+        QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
             const double cover = qAlpha(s[x]) / 255.0;
             if (cover <= 0)
@@ -700,9 +712,8 @@ QImage banner(int frame)
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
 
-    auto box = [](double x, double y, double w, double h) {
-        return QRectF(x * S, y * S, w * S, h * S);
-    };
+    auto box
+        = [](double x, double y, double w, double h) { return QRectF(x * S, y * S, w * S, h * S); };
     drawPortrait(p, box(5, 2, 56, 56));
 
     const QColor red1(0xf2, 0x3b, 0x2c), red2(0xb0, 0x12, 0x0b);
@@ -719,7 +730,8 @@ QImage banner(int frame)
         QPainterPath t = textPath(QStringLiteral("网页更精彩"), cjkFont(true, 120, true));
         t = QTransform().shear(-0.16, 0).map(t);
         t = fitPath(t, box(96, 8, 290, 44));
-        p.drawImage(0, 0, brushInk(t, canvas, S, QColor(0xd4, 0x19, 0x1a), QColor(0x96, 0x0b, 0x10)));
+        p.drawImage(0, 0,
+                    brushInk(t, canvas, S, QColor(0xd4, 0x19, 0x1a), QColor(0x96, 0x0b, 0x10)));
         // A few flicks of ink where the brush lifted off.
         Rng rng(0x5eed1);
         p.setPen(Qt::NoPen);
@@ -740,31 +752,36 @@ QImage banner(int frame)
             q.setRenderHint(QPainter::Antialiasing);
             q.fillPath(sp, QColor(0xc4, 0x16, 0x14));
             q.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-            const QPainterPath ch = fitPath(textPath(QStringLiteral("墨"), cjkFont(true, 120, true)),
-                                            seal.adjusted(5 * S, 5 * S, -5 * S, -5 * S));
+            const QPainterPath ch
+                = fitPath(textPath(QStringLiteral("墨"), cjkFont(true, 120, true)),
+                          seal.adjusted(5 * S, 5 * S, -5 * S, -5 * S));
             q.fillPath(ch, Qt::black);
             q.setPen(QPen(Qt::black, 0.9 * S));
             q.setBrush(Qt::NoBrush);
-            q.drawRoundedRect(seal.adjusted(2.2 * S, 2.2 * S, -2.2 * S, -2.2 * S), 1.5 * S, 1.5 * S);
+            q.drawRoundedRect(seal.adjusted(2.2 * S, 2.2 * S, -2.2 * S, -2.2 * S), 1.5 * S,
+                              1.5 * S);
         }
         // Worn stamp: knock out specks so it reads as pressed ink, not a box.
         {
             ValueNoise wear(0x57a3, canvas.width(), canvas.height(), 2.2 * S, 2.2 * S);
             for (int y = 0; y < stamp.height(); ++y) {
-                QRgb *row = reinterpret_cast<QRgb *>(stamp.scanLine(y));
+                QRgb* row = reinterpret_cast<QRgb*>(stamp.scanLine(y));
                 for (int x = 0; x < stamp.width(); ++x)
                     if (qAlpha(row[x]) && wear.at(x, y) > 0.8)
-                        row[x] = qPremultiply(qRgba(qRed(row[x]), qGreen(row[x]), qBlue(row[x]), 70));
+                        row[x]
+                            = qPremultiply(qRgba(qRed(row[x]), qGreen(row[x]), qBlue(row[x]), 70));
             }
         }
         p.drawImage(0, 0, stamp);
     } else {
-        const QPainterPath name = fitPath(textPath(QStringLiteral("墨匣"), cjkFont(true, 120, true)),
-                                          box(104, 9, 100, 42), 1.0, Qt::AlignLeft);
+        const QPainterPath name
+            = fitPath(textPath(QStringLiteral("墨匣"), cjkFont(true, 120, true)),
+                      box(104, 9, 100, 42), 1.0, Qt::AlignLeft);
         glossyLetters(p, name, canvas, S, red1, red2);
         const double nx = name.boundingRect().right() / S + 10;
-        const QPainterPath sub = fitPath(textPath(QStringLiteral("网页特效宝库"), cjkFont(false, 120, true)),
-                                         box(nx, 24, 180, 22), 1.0, Qt::AlignLeft);
+        const QPainterPath sub
+            = fitPath(textPath(QStringLiteral("网页特效宝库"), cjkFont(false, 120, true)),
+                      box(nx, 24, 180, 22), 1.0, Qt::AlignLeft);
         glossyLetters(p, sub, canvas, S * 0.6, QColor(0xe8, 0x30, 0x24), QColor(0xa8, 0x12, 0x0c));
         // Brush swash under the subtitle.
         const QRectF sb = sub.boundingRect();
@@ -805,9 +822,10 @@ QImage banner(int frame)
 
 QImage siteLogo(int number)
 {
-    struct Look {
-        int w, h;          // file size
-        double dw, dh;     // size the program shows it at; we draw for that
+    struct Look
+    {
+        int w, h; // file size
+        double dw, dh; // size the program shows it at; we draw for that
         QString name, domain;
         QColor light, mid, dark, border;
         bool transparent;
@@ -815,24 +833,56 @@ QImage siteLogo(int number)
     Look L;
     switch (number) {
     case 2:
-        L = {120, 60, 120, 60, QStringLiteral("青云软件园"), QStringLiteral("www.qingyun-soft.example.com"),
-             QColor(0x8c, 0xd8, 0xfa), QColor(0x2b, 0x8f, 0xd6), QColor(0x12, 0x58, 0x98),
-             QColor(0x6f, 0xa9, 0xd6), false};
+        L = {120,
+             60,
+             120,
+             60,
+             QStringLiteral("青云软件园"),
+             QStringLiteral("www.qingyun-soft.example.com"),
+             QColor(0x8c, 0xd8, 0xfa),
+             QColor(0x2b, 0x8f, 0xd6),
+             QColor(0x12, 0x58, 0x98),
+             QColor(0x6f, 0xa9, 0xd6),
+             false};
         break;
     case 3:
-        L = {120, 60, 120, 68, QStringLiteral("飞鸟下载"), QStringLiteral("www.feiniao.example.net"),
-             QColor(0xff, 0xc2, 0x5c), QColor(0xf0, 0x7a, 0x12), QColor(0xa8, 0x40, 0x02),
-             QColor(0xf0, 0xa0, 0x40), false};
+        L = {120,
+             60,
+             120,
+             68,
+             QStringLiteral("飞鸟下载"),
+             QStringLiteral("www.feiniao.example.net"),
+             QColor(0xff, 0xc2, 0x5c),
+             QColor(0xf0, 0x7a, 0x12),
+             QColor(0xa8, 0x40, 0x02),
+             QColor(0xf0, 0xa0, 0x40),
+             false};
         break;
     case 4:
-        L = {150, 60, 118, 60, QStringLiteral("绿野软件站"), QStringLiteral("www.lvye.example.org"),
-             QColor(0xa8, 0xe0, 0x6a), QColor(0x4c, 0xa8, 0x2c), QColor(0x22, 0x6b, 0x12),
-             QColor(0x6a, 0xb0, 0x48), false};
+        L = {150,
+             60,
+             118,
+             60,
+             QStringLiteral("绿野软件站"),
+             QStringLiteral("www.lvye.example.org"),
+             QColor(0xa8, 0xe0, 0x6a),
+             QColor(0x4c, 0xa8, 0x2c),
+             QColor(0x22, 0x6b, 0x12),
+             QColor(0x6a, 0xb0, 0x48),
+             false};
         break;
     default:
-        L = {140, 60, 116, 60, QStringLiteral("星河共享"), QStringLiteral("www.xinghe.example.com"),
-             QColor(0xff, 0xe7, 0x8c), QColor(0xf2, 0xb0, 0x1e), QColor(0x0b, 0x12, 0x36),
-             QColor(0x3a, 0x55, 0xb0), true};
+        L = {140,
+             60,
+             116,
+             60,
+             QStringLiteral("星河共享"),
+             QStringLiteral("www.xinghe.example.com"),
+             QColor(0xff, 0xe7, 0x8c),
+             QColor(0xf2, 0xb0, 0x1e),
+             QColor(0x0b, 0x12, 0x36),
+             QColor(0x3a, 0x55, 0xb0),
+             true};
         break;
     }
 
@@ -925,7 +975,8 @@ QImage siteLogo(int number)
         p.fillPath(emblem, eg);
         p.save();
         p.setClipPath(emblem);
-        p.fillRect(QRectF(eb.left(), eb.top(), eb.width(), eb.height() * 0.45), QColor(255, 255, 255, 90));
+        p.fillRect(QRectF(eb.left(), eb.top(), eb.width(), eb.height() * 0.45),
+                   QColor(255, 255, 255, 90));
         p.restore();
         p.strokePath(emblem, QPen(L.dark, 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         if (number == 3) {
@@ -944,8 +995,9 @@ QImage siteLogo(int number)
         p.fillPath(name, ng);
 
         const double stripH = dh - stripTop;
-        const QPainterPath url = fitPath(textPath(L.domain, urlFont),
-                                         QRectF(4, stripTop + stripH * 0.26, dw - 8, stripH * 0.42), 0.95);
+        const QPainterPath url
+            = fitPath(textPath(L.domain, urlFont),
+                      QRectF(4, stripTop + stripH * 0.26, dw - 8, stripH * 0.42), 0.95);
         p.fillPath(url.translated(0.4, 0.5), QColor(0, 0, 0, 70));
         p.fillPath(url, Qt::white);
     } else {
@@ -1002,7 +1054,8 @@ QImage siteLogo(int number)
         sg.setColorAt(1, L.mid);
         p.fillPath(star.translated(0.6, 0.9), QColor(0, 0, 0, 90));
         p.fillPath(star, sg);
-        p.strokePath(star, QPen(QColor(0x8a, 0x55, 0x00), 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.strokePath(
+            star, QPen(QColor(0x8a, 0x55, 0x00), 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 
         const QPainterPath name = fitPath(textPath(L.name, nameFont), QRectF(26, 10, dw - 32, 22));
         const QRectF nb = name.boundingRect();
@@ -1012,7 +1065,8 @@ QImage siteLogo(int number)
         ng.setColorAt(1, L.mid);
         p.fillPath(name.translated(0.6, 0.9), QColor(0, 0, 0, 120));
         p.fillPath(name, ng);
-        const QPainterPath url = fitPath(textPath(L.domain, urlFont), QRectF(9, 40, dw - 18, 8.5), 0.95);
+        const QPainterPath url
+            = fitPath(textPath(L.domain, urlFont), QRectF(9, 40, dw - 18, 8.5), 0.95);
         p.fillPath(url, QColor(0xb8, 0xd0, 0xff));
     }
     p.end();
@@ -1063,9 +1117,10 @@ QImage roundButton(bool copyGlyph, bool hover)
             arc.arcTo(ar, a0, sweep);
             p.strokePath(arc.translated(o), QPen(ink, 2.5, Qt::SolidLine, Qt::FlatCap));
             const double th = (a0 + sweep) * pi / 180;
-            const QPointF e(ar.center().x() + rr * std::cos(th), ar.center().y() - rr * std::sin(th));
-            const QPointF T(-std::sin(th), -std::cos(th));   // direction of travel on screen
-            const QPointF Nn(std::cos(th), -std::sin(th));   // outward
+            const QPointF e(ar.center().x() + rr * std::cos(th),
+                            ar.center().y() - rr * std::sin(th));
+            const QPointF T(-std::sin(th), -std::cos(th)); // direction of travel on screen
+            const QPointF Nn(std::cos(th), -std::sin(th)); // outward
             QPainterPath head;
             head.moveTo(e + T * 3.6);
             head.lineTo(e + Nn * 3.6 - T * 0.6);

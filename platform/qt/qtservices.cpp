@@ -16,8 +16,7 @@ namespace platform {
 
 QtServices::QtServices(QObject* parent)
     : QObject(parent)
-{
-}
+{ }
 
 std::unique_ptr<Services> createServices()
 {
@@ -31,8 +30,8 @@ qint32 QtServices::ReleaseCapture()
     return 1;
 }
 
-qint32 QtServices::ShellExecuteA(qint32, const char* operation, const QByteArray& file,
-                                 const char*, const char*, qint32)
+qint32 QtServices::ShellExecuteA(qint32, const char* operation, const QByteArray& file, const char*,
+                                 const char*, qint32)
 {
     // Only the default action exists here: open the document with the desktop's
     // handler for it. The desktop decides on the browser window's size.

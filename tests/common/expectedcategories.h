@@ -12,7 +12,7 @@ namespace expected {
 
 struct Category
 {
-    QString folder;  // "a001"
+    QString folder; // "a001"
     QString caption; // as the chooser shows it
 };
 

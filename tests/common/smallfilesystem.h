@@ -81,8 +81,7 @@ public:
             }
         }
         // The last partial block may still take a few bytes; only whole blocks count.
-        while (::write(fd, "f", 1) == 1) {
-        }
+        while (::write(fd, "f", 1) == 1) { }
         ::close(fd);
         return error == ENOSPC;
     }

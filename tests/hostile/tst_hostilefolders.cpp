@@ -29,13 +29,13 @@ const QString kColour = QStringLiteral("颜色与文本");
 
 // The ways a path can stop being what the listing promised.
 enum class Spoil {
-    Vanished,     // removed
-    RegularFile,  // a plain file where a folder belongs
-    Folder,       // a folder where a file belongs
-    Fifo,         // opening it for reading would wait for a writer forever
-    LinkLoop,     // a link to itself: every lookup fails with ELOOP
+    Vanished, // removed
+    RegularFile, // a plain file where a folder belongs
+    Folder, // a folder where a file belongs
+    Fifo, // opening it for reading would wait for a writer forever
+    LinkLoop, // a link to itself: every lookup fails with ELOOP
     DanglingLink, // a link to nothing
-    ProcMem,      // opens, but every read fails, even for root
+    ProcMem, // opens, but every read fails, even for root
     NoPermission, // mode 000; root reads it anyway
 };
 
@@ -188,7 +188,8 @@ void TestHostileFolders::effectFileUnusable()
     fx.open(good);
     QCOMPARE(form.Text1->text(), QStringLiteral("<u>good</u>"));
 
-    const QString victimPath = fx.categoryPath(QStringLiteral("a001")) + QStringLiteral("/victim.html");
+    const QString victimPath
+        = fx.categoryPath(QStringLiteral("a001")) + QStringLiteral("/victim.html");
     QVERIFY(spoil(victimPath, how));
     fx.open(victim);
 
@@ -286,8 +287,9 @@ void TestHostileFolders::hundredMegabyteEffect()
         QVERIFY(big.open(QIODevice::WriteOnly));
         const QByteArray block = encoded.stored.repeated(1024);
         for (qint64 written = 0; written < repeats; written += 1024)
-            QVERIFY(big.write(written + 1024 <= repeats ? block
-                                                        : encoded.stored.repeated(repeats - written))
+            QVERIFY(big.write(written + 1024 <= repeats
+                                  ? block
+                                  : encoded.stored.repeated(repeats - written))
                     > 0);
         QVERIFY(big.size() >= kTarget);
     }
@@ -327,8 +329,9 @@ void TestHostileFolders::hundredMegabyteEffect()
     // bytes and decoder scratch also sit in its quarantine for a while. A gigabyte
     // covers both; keeping copies of the whole text around would not fit.
     constexpr qint64 MB = 1024 * 1024;
-    qInfo("resident: %lld MB before, %lld MB with the big effect shown, %lld MB after the small one",
-          before / MB, loaded / MB, after / MB);
+    qInfo(
+        "resident: %lld MB before, %lld MB with the big effect shown, %lld MB after the small one",
+        before / MB, loaded / MB, after / MB);
     QVERIFY2(loaded - before < 1024 * MB, qPrintable(QString::number((loaded - before) / MB)));
 }
 
@@ -342,7 +345,8 @@ void TestHostileFolders::fortyThousandEffects()
         = browser::encodeEffect(QStringLiteral("<p>同一段代码</p>"), browser::kLibraryKey).stored;
     for (int i = 0; i < kCount; ++i) {
         // Zero-padded, so the listing order is also the order of i.
-        QFile file(fx.categoryPath(folder) + QStringLiteral("/特效%1.html").arg(i, 5, 10, QLatin1Char('0')));
+        QFile file(fx.categoryPath(folder)
+                   + QStringLiteral("/特效%1.html").arg(i, 5, 10, QLatin1Char('0')));
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.write(stored) == stored.size());
     }
@@ -365,7 +369,8 @@ void TestHostileFolders::fortyThousandEffects()
         QVERIFY(form.List1->viewport()->rect().contains(rect.center()));
         emit form.List1->MouseMove(0, 0, float(rect.center().x()) * platform::twipsPerPixelX(),
                                    float(rect.center().y()) * platform::twipsPerPixelY());
-        QCOMPARE(form.Label3->caption(), QStringLiteral("特效%1.html").arg(row, 5, 10, QLatin1Char('0')));
+        QCOMPARE(form.Label3->caption(),
+                 QStringLiteral("特效%1.html").arg(row, 5, 10, QLatin1Char('0')));
         QCOMPARE(form.List1->toolTipText(), form.Label3->caption());
     }
     fx.open(kCount - 1);

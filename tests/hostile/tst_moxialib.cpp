@@ -183,7 +183,8 @@ void TestMoxiaLib::library()
         file(QStringLiteral("src/%1/%1 效果.html").arg(folder),
              QStringLiteral("<p>%1 的特效</p>\n").arg(folder).toUtf8());
     file(QStringLiteral("src/a001/彩虹.html"), QByteArray("<b>rainbow</b>\n"));
-    const Outcome built = run({QStringLiteral("build"), QStringLiteral("src"), QStringLiteral("data")});
+    const Outcome built
+        = run({QStringLiteral("build"), QStringLiteral("src"), QStringLiteral("data")});
     QVERIFY2(built.code == 0, qPrintable(built.err));
 }
 
@@ -278,16 +279,19 @@ void TestMoxiaLib::commandLine_data()
     row("encode into a folder", "", {encode, source, data}, 1, QStringLiteral("Is a directory"));
     row("encode into a missing folder", "", {encode, source, QStringLiteral("nothere/x")}, 1,
         QStringLiteral("No such file or directory"));
-    row("decode a folder", "", {QStringLiteral("decode"), data}, 1, QStringLiteral("Is a directory"));
-    row("a file named -h after --", "odd names", {encode, QStringLiteral("--"), QStringLiteral("-h"), QStringLiteral("out")},
-        0, QString(), {QStringLiteral("out")});
+    row("decode a folder", "", {QStringLiteral("decode"), data}, 1,
+        QStringLiteral("Is a directory"));
+    row("a file named -h after --", "odd names",
+        {encode, QStringLiteral("--"), QStringLiteral("-h"), QStringLiteral("out")}, 0, QString(),
+        {QStringLiteral("out")});
     row("-h asks for help", "odd names", {encode, QStringLiteral("-h")}, 0,
         QStringLiteral("Usage: moxia-lib encode"));
     row("an option Qt would take", "odd names",
         {encode, QStringLiteral("-qmljsdebugger=port:1234"), QStringLiteral("out")}, 2,
         QStringLiteral("unknown option '-qmljsdebugger=port:1234'"));
     row("a file named as Qt's option after --", "odd names",
-        {encode, QStringLiteral("--"), QStringLiteral("-qmljsdebugger=port:1234"), QStringLiteral("out")},
+        {encode, QStringLiteral("--"), QStringLiteral("-qmljsdebugger=port:1234"),
+         QStringLiteral("out")},
         0, QString(), {QStringLiteral("out")});
     row("a file named -platform after --", "odd names",
         {encode, QStringLiteral("--"), QStringLiteral("-platform"), QStringLiteral("out")}, 0,
@@ -320,7 +324,8 @@ void TestMoxiaLib::commandLine()
     } else if (spoil == QLatin1String("linked category")) {
         // The category's effects behind a link; its source is gone, so a build that
         // followed the link would delete what lies behind it.
-        QVERIFY(QDir().rename(path(QStringLiteral("data/c001")), path(QStringLiteral("elsewhere"))));
+        QVERIFY(
+            QDir().rename(path(QStringLiteral("data/c001")), path(QStringLiteral("elsewhere"))));
         link(QStringLiteral("data/c001"), "../elsewhere");
         QVERIFY(QFile::remove(path(QStringLiteral("src/c001/c001 效果.html"))));
     } else if (spoil == QLatin1String("dangling")) {
@@ -334,7 +339,8 @@ void TestMoxiaLib::commandLine()
     } else if (spoil == QLatin1String("record escapes")) {
         // Its source is gone; a build that trusted the record would remove the file.
         file(QStringLiteral("outside"), "not the library's");
-        const QByteArray hash = QCryptographicHash::hash("not the library's", QCryptographicHash::Sha256).toHex();
+        const QByteArray hash
+            = QCryptographicHash::hash("not the library's", QCryptographicHash::Sha256).toHex();
         file(QStringLiteral("data/.moxia-lib-build"),
              "{\"key\": 2, \"files\": {\"a001/../../outside\": [\"" + hash + "\"]}}");
     } else if (spoil == QLatin1String("odd names")) {
@@ -347,14 +353,16 @@ void TestMoxiaLib::commandLine()
     const Snapshot before = snapshotOf(m_dir->path());
     const Outcome outcome = run(args);
     const Snapshot after = snapshotOf(m_dir->path());
-    QVERIFY2(outcome.code == code, qPrintable(QStringLiteral("exit %1: %2").arg(outcome.code).arg(outcome.err)));
+    QVERIFY2(outcome.code == code,
+             qPrintable(QStringLiteral("exit %1: %2").arg(outcome.code).arg(outcome.err)));
     QVERIFY2((outcome.err + outcome.out).contains(message), qPrintable(outcome.err + outcome.out));
     const QStringList changed = differences(before, after, mayChange);
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
     if (code == 0 && mayChange.contains(QStringLiteral("out"))) {
         QFile out(path(QStringLiteral("out")));
         QVERIFY(out.open(QIODevice::ReadOnly));
-        QCOMPARE(browser::decodeEffect(out.readAll(), browser::kLibraryKey), QStringLiteral("<i>odd</i>\n"));
+        QCOMPARE(browser::decodeEffect(out.readAll(), browser::kLibraryKey),
+                 QStringLiteral("<i>odd</i>\n"));
     }
 }
 
@@ -363,18 +371,22 @@ void TestMoxiaLib::unreadableFolders_data()
     QTest::addColumn<QString>("locked");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a source category") << QStringLiteral("src/b003")
-                                       << QStringList{QStringLiteral("build"), QStringLiteral("src"), QStringLiteral("data")}
-                                       << QStringLiteral("src/b003: cannot read the folder: Permission denied");
-    QTest::newRow("a data category") << QStringLiteral("data/b003")
-                                     << QStringList{QStringLiteral("build"), QStringLiteral("src"), QStringLiteral("data")}
-                                     << QStringLiteral("data/b003: cannot read the folder: Permission denied");
-    QTest::newRow("SOURCES itself") << QStringLiteral("src")
-                                    << QStringList{QStringLiteral("build"), QStringLiteral("src"), QStringLiteral("data")}
-                                    << QStringLiteral("Permission denied");
-    QTest::newRow("a checked category") << QStringLiteral("data/b003")
-                                        << QStringList{QStringLiteral("check"), QStringLiteral("data")}
-                                        << QStringLiteral("BAD  data/b003: cannot read the category folder: Permission denied");
+    QTest::newRow("a source category")
+        << QStringLiteral("src/b003")
+        << QStringList{QStringLiteral("build"), QStringLiteral("src"), QStringLiteral("data")}
+        << QStringLiteral("src/b003: cannot read the folder: Permission denied");
+    QTest::newRow("a data category")
+        << QStringLiteral("data/b003")
+        << QStringList{QStringLiteral("build"), QStringLiteral("src"), QStringLiteral("data")}
+        << QStringLiteral("data/b003: cannot read the folder: Permission denied");
+    QTest::newRow("SOURCES itself")
+        << QStringLiteral("src")
+        << QStringList{QStringLiteral("build"), QStringLiteral("src"), QStringLiteral("data")}
+        << QStringLiteral("Permission denied");
+    QTest::newRow("a checked category")
+        << QStringLiteral("data/b003")
+        << QStringList{QStringLiteral("check"), QStringLiteral("data")}
+        << QStringLiteral("BAD  data/b003: cannot read the category folder: Permission denied");
 }
 
 void TestMoxiaLib::unreadableFolders()
@@ -395,11 +407,13 @@ void TestMoxiaLib::unreadableFolders()
     probe.start(QStringLiteral("/usr/bin/test"), {QStringLiteral("-r"), path(locked)});
     QVERIFY(probe.waitForFinished());
     if (probe.exitCode() == 0)
-        QSKIP("this process may read any folder and cannot give that right up; mode 000 stops nothing");
+        QSKIP("this process may read any folder and cannot give that right up; mode 000 stops "
+              "nothing");
 
     const Snapshot before = snapshotOf(m_dir->path());
     const Outcome outcome = run(args, dropReadEverything);
-    QVERIFY2(outcome.code == 1, qPrintable(QStringLiteral("exit %1: %2").arg(outcome.code).arg(outcome.err)));
+    QVERIFY2(outcome.code == 1,
+             qPrintable(QStringLiteral("exit %1: %2").arg(outcome.code).arg(outcome.err)));
     QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
     const QStringList changed = differences(before, snapshotOf(m_dir->path()), {});
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
@@ -409,11 +423,16 @@ void TestMoxiaLib::fullFileSystem_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("named");
-    QTest::newRow("encode") << QStringList{QStringLiteral("encode"), QStringLiteral("src/a001/彩虹.html"), QStringLiteral("full/out")}
+    QTest::newRow("encode") << QStringList{QStringLiteral("encode"),
+                                           QStringLiteral("src/a001/彩虹.html"),
+                                           QStringLiteral("full/out")}
                             << QStringLiteral("full/out");
-    QTest::newRow("preview") << QStringList{QStringLiteral("preview"), QStringLiteral("data/a001/彩虹"), QStringLiteral("full/out")}
+    QTest::newRow("preview") << QStringList{QStringLiteral("preview"),
+                                            QStringLiteral("data/a001/彩虹"),
+                                            QStringLiteral("full/out")}
                              << QStringLiteral("full/out");
-    QTest::newRow("build") << QStringList{QStringLiteral("build"), QStringLiteral("src"), QStringLiteral("full/data")}
+    QTest::newRow("build") << QStringList{QStringLiteral("build"), QStringLiteral("src"),
+                                          QStringLiteral("full/data")}
                            << QStringLiteral("full/data/.moxia-lib-build");
 }
 
@@ -429,15 +448,18 @@ void TestMoxiaLib::fullFileSystem()
 
     // What is there before the disk fills up: an old output, a built library.
     file(QStringLiteral("full/out"), "the previous output, kept whole");
-    const Outcome built = run({QStringLiteral("build"), QStringLiteral("src"), QStringLiteral("full/data")});
+    const Outcome built
+        = run({QStringLiteral("build"), QStringLiteral("src"), QStringLiteral("full/data")});
     QVERIFY2(built.code == 0, qPrintable(built.err));
     file(QStringLiteral("src/a001/彩虹.html"), "<b>a new rainbow</b>\n");
     QVERIFY(full.fill());
 
     const Snapshot before = snapshotOf(m_dir->path());
     const Outcome outcome = run(args);
-    QVERIFY2(outcome.code == 1, qPrintable(QStringLiteral("exit %1: %2").arg(outcome.code).arg(outcome.err)));
-    QVERIFY2(outcome.err.contains(named + QStringLiteral(": No space left on device")), qPrintable(outcome.err));
+    QVERIFY2(outcome.code == 1,
+             qPrintable(QStringLiteral("exit %1: %2").arg(outcome.code).arg(outcome.err)));
+    QVERIFY2(outcome.err.contains(named + QStringLiteral(": No space left on device")),
+             qPrintable(outcome.err));
     const QStringList changed = differences(before, snapshotOf(m_dir->path()), {});
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
 }
@@ -459,7 +481,8 @@ void TestMoxiaLib::standardOutput_data()
     QTest::newRow("encode to stdout, closed") << encode << QStringLiteral("closed") << 1 << closed;
     QTest::newRow("check, full") << check << QStringLiteral("/dev/full") << 1 << full;
     QTest::newRow("check, closed") << check << QStringLiteral("closed") << 1 << closed;
-    QTest::newRow("help, full") << QStringList{QStringLiteral("--help")} << QStringLiteral("/dev/full") << 1 << full;
+    QTest::newRow("help, full") << QStringList{QStringLiteral("--help")}
+                                << QStringLiteral("/dev/full") << 1 << full;
     // The output file must not take the closed standard output's place.
     QTest::newRow("encode to a file, closed") << (encode + QStringList{QStringLiteral("out")})
                                               << QStringLiteral("closed") << 0 << QString();
@@ -473,16 +496,20 @@ void TestMoxiaLib::standardOutput()
     QFETCH(QString, message);
     library();
     const bool close = output == QLatin1String("closed");
-    const Outcome outcome = close ? run(args, [] { ::close(STDOUT_FILENO); }) : run(args, {}, output);
-    QVERIFY2(outcome.code == code, qPrintable(QStringLiteral("exit %1: %2").arg(outcome.code).arg(outcome.err)));
+    const Outcome outcome
+        = close ? run(args, [] { ::close(STDOUT_FILENO); }) : run(args, {}, output);
+    QVERIFY2(outcome.code == code,
+             qPrintable(QStringLiteral("exit %1: %2").arg(outcome.code).arg(outcome.err)));
     if (message.isEmpty())
         QVERIFY2(!outcome.err.contains(QStringLiteral("standard output")), qPrintable(outcome.err));
     else
-        QVERIFY2(outcome.err.contains(QStringLiteral("standard output: ") + message), qPrintable(outcome.err));
+        QVERIFY2(outcome.err.contains(QStringLiteral("standard output: ") + message),
+                 qPrintable(outcome.err));
     if (args.size() == 3) {
         QFile out(path(args[2]));
         QVERIFY(out.open(QIODevice::ReadOnly));
-        QCOMPARE(browser::decodeEffect(out.readAll(), browser::kLibraryKey), QStringLiteral("<b>rainbow</b>\n"));
+        QCOMPARE(browser::decodeEffect(out.readAll(), browser::kLibraryKey),
+                 QStringLiteral("<b>rainbow</b>\n"));
     }
 }
 
@@ -500,7 +527,8 @@ void TestMoxiaLib::deviceOutputsAreWrittenInto()
 
     outcome = run(encode + QStringList{QStringLiteral("/dev/full")});
     QCOMPARE(outcome.code, 1);
-    QVERIFY2(outcome.err.contains(QStringLiteral("/dev/full: No space left on device")), qPrintable(outcome.err));
+    QVERIFY2(outcome.err.contains(QStringLiteral("/dev/full: No space left on device")),
+             qPrintable(outcome.err));
     QVERIFY(::stat("/dev/full", &info) == 0 && S_ISCHR(info.st_mode));
 
     // A FIFO gets the bytes and stays a FIFO. The reader is open before the write,
@@ -516,7 +544,8 @@ void TestMoxiaLib::deviceOutputsAreWrittenInto()
     QVERIFY2(outcome.code == 0, qPrintable(outcome.err));
     QVERIFY(n > 0);
     received.truncate(n);
-    QCOMPARE(browser::decodeEffect(received, browser::kLibraryKey), QStringLiteral("<b>rainbow</b>\n"));
+    QCOMPARE(browser::decodeEffect(received, browser::kLibraryKey),
+             QStringLiteral("<b>rainbow</b>\n"));
     QVERIFY(::lstat(fifo.constData(), &info) == 0 && S_ISFIFO(info.st_mode));
 }
 
@@ -533,13 +562,15 @@ void TestMoxiaLib::keyChangeReencodesEverything()
     for (const QString& folder : folders) {
         QFile effect(path(QStringLiteral("data/%1/%1 效果").arg(folder)));
         QVERIFY(effect.open(QIODevice::ReadOnly));
-        QCOMPARE(browser::decodeEffect(effect.readAll(), 5), QStringLiteral("<p>%1 的特效</p>\n").arg(folder));
+        QCOMPARE(browser::decodeEffect(effect.readAll(), 5),
+                 QStringLiteral("<p>%1 的特效</p>\n").arg(folder));
     }
 
     // The library tells which key it was built with.
     outcome = run({QStringLiteral("check"), QStringLiteral("data")});
     QCOMPARE(outcome.code, 1);
-    QVERIFY2(outcome.err.contains(QStringLiteral("built with key 5, checked with key 2")), qPrintable(outcome.err));
+    QVERIFY2(outcome.err.contains(QStringLiteral("built with key 5, checked with key 2")),
+             qPrintable(outcome.err));
     outcome = run({QStringLiteral("--key=5"), QStringLiteral("check"), QStringLiteral("data")});
     QVERIFY2(outcome.code == 0, qPrintable(outcome.err));
 
@@ -560,16 +591,18 @@ void TestMoxiaLib::killedBuildLeavesNoEffectBehind()
         QFile f(path(QStringLiteral("data/a001/彩虹")));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    const Outcome killed = run({QStringLiteral("build"), QStringLiteral("src"), QStringLiteral("data")}, [] {
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        const rlimit small{16 * 1024, 16 * 1024};
-        ::setrlimit(RLIMIT_FSIZE, &small);
-    });
+    const Outcome killed
+        = run({QStringLiteral("build"), QStringLiteral("src"), QStringLiteral("data")}, [] {
+              const rlimit noCore{0, 0};
+              ::setrlimit(RLIMIT_CORE, &noCore);
+              const rlimit small{16 * 1024, 16 * 1024};
+              ::setrlimit(RLIMIT_FSIZE, &small);
+          });
     QVERIFY2(killed.crashed, qPrintable(killed.err));
 
     // Half a file lies in the category folder, but the program does not list it.
-    const QStringList all = QDir(path(QStringLiteral("data/a001"))).entryList(QDir::Files | QDir::Hidden);
+    const QStringList all
+        = QDir(path(QStringLiteral("data/a001"))).entryList(QDir::Files | QDir::Hidden);
     QVERIFY2(all.size() == 3, qPrintable(all.join(QLatin1Char(','))));
     QStringList listed = browser::listEffectFiles(path(QStringLiteral("data/a001")));
     listed.sort();
@@ -579,7 +612,8 @@ void TestMoxiaLib::killedBuildLeavesNoEffectBehind()
     QCOMPARE(old.readAll(), oldEffect);
 
     // The next build knows the effect as its own and finishes the job.
-    const Outcome again = run({QStringLiteral("build"), QStringLiteral("src"), QStringLiteral("data")});
+    const Outcome again
+        = run({QStringLiteral("build"), QStringLiteral("src"), QStringLiteral("data")});
     QVERIFY2(again.code == 0, qPrintable(again.err));
     QVERIFY2(again.err.contains(QStringLiteral("interrupted write")), qPrintable(again.err));
     old.close();

@@ -28,7 +28,8 @@ void TestCategories::findsExactCaptionsOnly_data()
     QCOMPARE(qsizetype(categories().size()), expectedCategories.size());
     for (int i = 0; i < int(expectedCategories.size()); ++i) {
         const expected::Category& c = expectedCategories[i];
-        QTest::newRow(qPrintable(c.folder)) << c.caption << i << QStringLiteral("\\data\\") + c.folder;
+        QTest::newRow(qPrintable(c.folder))
+            << c.caption << i << QStringLiteral("\\data\\") + c.folder;
     }
     QTest::newRow("trailing blank") << QStringLiteral("常用特效 ") << -1 << QString();
     QTest::newRow("full-width blank") << QStringLiteral("常用特效　") << -1 << QString();
@@ -55,7 +56,8 @@ void TestCategories::countCaption_data()
     QTest::addColumn<QString>("caption");
     QTest::newRow("none") << qsizetype(0) << QStringLiteral("本类特效共有0种");
     QTest::newRow("twelve") << qsizetype(12) << QStringLiteral("本类特效共有12种");
-    QTest::newRow("past 16 bits, no separators") << qsizetype(40000) << QStringLiteral("本类特效共有40000种");
+    QTest::newRow("past 16 bits, no separators")
+        << qsizetype(40000) << QStringLiteral("本类特效共有40000种");
 }
 
 void TestCategories::countCaption()

@@ -35,16 +35,21 @@ void TestEffectCodec::decodesWholeCharacters_data()
     QTest::newRow("one-byte characters") << QByteArray("jvon") << 2 << QByteArray("html");
     QTest::newRow("braces bars tildes") << QByteArray("}~\x80") << 2 << QByteArray("{|~");
     // Stored CR LF shifted by 2 are 0x0F 0x0C; the plain line breaks come back exactly.
-    QTest::newRow("stored line breaks") << QByteArray("a\x0f\x0c" "b\x0c") << 2
-                                        << QByteArray("_\r\n`\n");
+    QTest::newRow("stored line breaks") << QByteArray("a\x0f\x0c"
+                                                      "b\x0c")
+                                        << 2 << QByteArray("_\r\n`\n");
     // 0xC4 0xAB (墨) stored with key 2 is 0xC4 0xAD; the first byte stays.
     QTest::newRow("second byte above key") << QByteArray("\xc4\xad") << 2 << QByteArray("\xc4\xab");
     // A second byte below the key borrows from the first byte: 0xB0 0x01 - 2 = 0xAF 0xFF.
     // Taking 2 off each byte would give 0xAE 0xFF instead.
     QTest::newRow("second byte below key") << QByteArray("\xb0\x01") << 2 << QByteArray("\xaf\xff");
-    QTest::newRow("mixed") << QByteArray("c\xc4\xad" "c") << 2 << QByteArray("a\xc4\xab" "a");
-    QTest::newRow("key 0 changes nothing") << QByteArray("\xd6\xd0 x") << 0
-                                           << QByteArray("\xd6\xd0 x");
+    QTest::newRow("mixed") << QByteArray("c\xc4\xad"
+                                         "c")
+                           << 2
+                           << QByteArray("a\xc4\xab"
+                                         "a");
+    QTest::newRow("key 0 changes nothing")
+        << QByteArray("\xd6\xd0 x") << 0 << QByteArray("\xd6\xd0 x");
 }
 
 void TestEffectCodec::decodesWholeCharacters()
@@ -73,18 +78,21 @@ void TestEffectCodec::codeWithoutCharacterBecomesReplacement_data()
     const QString r(QChar::ReplacementCharacter);
 
     // With a negative key a one-byte code can rise above 255: no character has it.
-    QTest::newRow("code above 255")
-        << QByteArray("a\xff" "b") << -5 << QStringLiteral("f") + r + QStringLiteral("g");
+    QTest::newRow("code above 255") << QByteArray("a\xff"
+                                                  "b")
+                                    << -5 << QStringLiteral("f") + r + QStringLiteral("g");
     // Stored 0xFF is a one-byte character; less the key it is the lone first byte 0xFD,
     // which must not swallow the letter after it.
-    QTest::newRow("lone first byte before letters")
-        << QByteArray("\xff" "CC") << 2 << r + QStringLiteral("AA");
+    QTest::newRow("lone first byte before letters") << QByteArray("\xff"
+                                                                  "CC")
+                                                    << 2 << r + QStringLiteral("AA");
     QTest::newRow("lone first byte before a pair")
         << QByteArray("\xff\xc4\xad") << 2 << r + QStringLiteral("墨");
     QTest::newRow("lone first byte at the end")
         << QByteArray("c\xff") << 2 << QStringLiteral("a") + r;
-    QTest::newRow("two lone first bytes")
-        << QByteArray("\xff\xff" "c") << 2 << r + r + QStringLiteral("a");
+    QTest::newRow("two lone first bytes") << QByteArray("\xff\xff"
+                                                        "c")
+                                          << 2 << r + r + QStringLiteral("a");
 }
 
 void TestEffectCodec::codeWithoutCharacterBecomesReplacement()
@@ -100,8 +108,11 @@ void TestEffectCodec::pairThatIsNoCharacterKeepsNeighbours()
     // 0x81 0x02 less 2 is 0x81 0x00, and 0x81 0x32 less 2 is 0x81 0x30: a first byte
     // with a second that cannot follow it. What the converter makes of them is its
     // own affair; the letters around them stay.
-    for (const QByteArray& stored :
-         {QByteArray("c\x81\x02" "c", 4), QByteArray("c\x81\x32" "c")}) {
+    for (const QByteArray& stored : {QByteArray("c\x81\x02"
+                                                "c",
+                                                4),
+                                     QByteArray("c\x81\x32"
+                                                "c")}) {
         const QString text = decodeEffect(stored, 2);
         QVERIFY2(text.startsWith(QLatin1Char('a')), qPrintable(text));
         QVERIFY2(text.endsWith(QLatin1Char('a')), qPrintable(text));
@@ -144,11 +155,11 @@ void TestEffectCodec::refusesWhatCannotReadBack_data()
     QTest::newRow("check mark outside the code page")
         << QStringLiteral("x✓") << 1 << 2 << QStringLiteral("✓");
     // DEL shifted by 2 is 0x81, which the reader takes for the start of a pair.
-    QTest::newRow("DEL becomes a first byte") << QStringLiteral("ab\x7f") << 1 << 3
-                                              << QStringLiteral("\x7f");
+    QTest::newRow("DEL becomes a first byte")
+        << QStringLiteral("ab\x7f") << 1 << 3 << QStringLiteral("\x7f");
     // The euro sign is the one-byte 0x80 in code page 936: shifted, it too starts a pair.
-    QTest::newRow("euro becomes a first byte") << QStringLiteral("\n\n€") << 3 << 1
-                                               << QStringLiteral("€");
+    QTest::newRow("euro becomes a first byte")
+        << QStringLiteral("\n\n€") << 3 << 1 << QStringLiteral("€");
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << 1 << 1 << QString(QChar(0xD800));
 }
 
@@ -198,7 +209,8 @@ void TestEffectCodec::roundTripsEveryCodePageCharacter()
         EncodeResult result = encodeEffect(text, key);
         while (result.error && refused < 64) {
             const QString bad = result.error->character;
-            const bool expected = bad.at(0).unicode() >= 0xE000 // lead 0xFE rising past the code page
+            const bool expected
+                = bad.at(0).unicode() >= 0xE000 // lead 0xFE rising past the code page
                 || (bad.at(0).unicode() < 0x80 && bad.at(0).unicode() + key > 0x80);
             QVERIFY2(expected, qPrintable(result.error->message()));
             text.remove(bad);
@@ -212,7 +224,8 @@ void TestEffectCodec::roundTripsEveryCodePageCharacter()
 
 void TestEffectCodec::roundTripsTextWithLineBreaks()
 {
-    const QString plain = QStringLiteral("<!-- 时钟：每秒走一格。 -->\r\n<div id=\"x\">{|}~</div>\n\t“引号”");
+    const QString plain
+        = QStringLiteral("<!-- 时钟：每秒走一格。 -->\r\n<div id=\"x\">{|}~</div>\n\t“引号”");
     const EncodeResult result = encodeEffect(plain, kLibraryKey);
     QVERIFY(!result.error);
     QCOMPARE(decodeEffect(result.stored, kLibraryKey), plain);

@@ -34,8 +34,10 @@ void TestEffectListing::listsOnlyVisibleFiles()
     touch(dir.filePath(QStringLiteral("with space.htm")));
     touch(dir.filePath(QStringLiteral(".hidden")));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("subfolder")));
-    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0600) == 0);
-    QVERIFY(QFile::link(dir.filePath(QStringLiteral("彩虹文字")), dir.filePath(QStringLiteral("link"))));
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0600)
+            == 0);
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("彩虹文字")),
+                        dir.filePath(QStringLiteral("link"))));
 
     const QStringList names = listEffectFiles(dir.path());
     QCOMPARE(names.size(), 3);
@@ -48,10 +50,13 @@ void TestEffectListing::sortsByPinyinAndNumber_data()
 {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("sorted");
-    QTest::newRow("pinyin") << QStringList{QStringLiteral("中"), QStringLiteral("啊"), QStringLiteral("波")}
-                            << QStringList{QStringLiteral("啊"), QStringLiteral("波"), QStringLiteral("中")};
-    QTest::newRow("numbers by value") << QStringList{QStringLiteral("时钟10"), QStringLiteral("时钟2")}
-                                      << QStringList{QStringLiteral("时钟2"), QStringLiteral("时钟10")};
+    QTest::newRow("pinyin") << QStringList{QStringLiteral("中"), QStringLiteral("啊"),
+                                           QStringLiteral("波")}
+                            << QStringList{QStringLiteral("啊"), QStringLiteral("波"),
+                                           QStringLiteral("中")};
+    QTest::newRow("numbers by value")
+        << QStringList{QStringLiteral("时钟10"), QStringLiteral("时钟2")}
+        << QStringList{QStringLiteral("时钟2"), QStringLiteral("时钟10")};
     QTest::newRow("case apart, still total")
         << QStringList{QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("a")}
         << QStringList{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("b")};

@@ -81,15 +81,27 @@ void TestLibraryTool::exitCodes_data()
     QTest::newRow("no command") << QStringList{} << 2;
     QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")} << 2;
     QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0;
-    QTest::newRow("command help") << QStringList{QStringLiteral("encode"), QStringLiteral("--help")} << 0;
+    QTest::newRow("command help") << QStringList{QStringLiteral("encode"), QStringLiteral("--help")}
+                                  << 0;
     QTest::newRow("missing argument") << QStringList{QStringLiteral("decode")} << 2;
-    QTest::newRow("bad key") << QStringList{QStringLiteral("--key"), QStringLiteral("x"), QStringLiteral("decode"), QStringLiteral("f")} << 2;
-    QTest::newRow("unreadable input") << QStringList{QStringLiteral("decode"), QStringLiteral("/nonexistent/x")} << 1;
-    QTest::newRow("check a file, not a folder") << QStringList{QStringLiteral("check"), QStringLiteral("/etc/hostname")} << 1;
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("decode"), QStringLiteral("-x")} << 2;
-    QTest::newRow("option after --") << QStringList{QStringLiteral("decode"), QStringLiteral("--"), QStringLiteral("-x")} << 1;
-    QTest::newRow("build with an unknown option") << QStringList{QStringLiteral("build"), QStringLiteral("--force"), QStringLiteral("a"), QStringLiteral("b")} << 2;
-    QTest::newRow("key with =") << QStringList{QStringLiteral("--key=x"), QStringLiteral("decode"), QStringLiteral("f")} << 2;
+    QTest::newRow("bad key") << QStringList{QStringLiteral("--key"), QStringLiteral("x"),
+                                            QStringLiteral("decode"), QStringLiteral("f")}
+                             << 2;
+    QTest::newRow("unreadable input")
+        << QStringList{QStringLiteral("decode"), QStringLiteral("/nonexistent/x")} << 1;
+    QTest::newRow("check a file, not a folder")
+        << QStringList{QStringLiteral("check"), QStringLiteral("/etc/hostname")} << 1;
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("decode"), QStringLiteral("-x")} << 2;
+    QTest::newRow("option after --")
+        << QStringList{QStringLiteral("decode"), QStringLiteral("--"), QStringLiteral("-x")} << 1;
+    QTest::newRow("build with an unknown option")
+        << QStringList{QStringLiteral("build"), QStringLiteral("--force"), QStringLiteral("a"),
+                       QStringLiteral("b")}
+        << 2;
+    QTest::newRow("key with =") << QStringList{QStringLiteral("--key=x"), QStringLiteral("decode"),
+                                               QStringLiteral("f")}
+                                << 2;
 }
 
 void TestLibraryTool::exitCodes()
@@ -101,7 +113,8 @@ void TestLibraryTool::exitCodes()
 
 void TestLibraryTool::encodeRefusesAndWritesNothing()
 {
-    const QString source = write(QStringLiteral("bad.html"), QByteArray("<p>ok</p>\n<p>\xe2\x9c\x93</p>\n"));
+    const QString source
+        = write(QStringLiteral("bad.html"), QByteArray("<p>ok</p>\n<p>\xe2\x9c\x93</p>\n"));
     const QString target = m_dir.filePath(QStringLiteral("bad.out"));
     QCOMPARE(run({QStringLiteral("encode"), source, target}), 1);
     QVERIFY(!QFile::exists(target));
@@ -134,7 +147,8 @@ void TestLibraryTool::checkReportsEachBadFile()
     QVERIFY(!folders.isEmpty());
     for (const QString& folder : folders)
         QVERIFY(QDir().mkpath(lib + QLatin1Char('/') + folder));
-    const browser::EncodeResult good = browser::encodeEffect(QStringLiteral("<i>好</i>"), browser::kLibraryKey);
+    const browser::EncodeResult good
+        = browser::encodeEffect(QStringLiteral("<i>好</i>"), browser::kLibraryKey);
     write(QStringLiteral("checked/a001/好"), good.stored);
     write(QStringLiteral("checked/b001/cut"), good.stored.left(4)); // ends inside 好
     write(QStringLiteral("checked/c001/junk"), QByteArray("\x81\x02"));
@@ -161,7 +175,8 @@ void TestLibraryTool::buildMirrorsSources()
     QVERIFY(QFile::exists(data + QStringLiteral("/b002/彩虹文字")));
     QVERIFY(!QFile::exists(data + QStringLiteral("/b002/notes")));
     QCOMPARE(run({QStringLiteral("check"), data}), 0);
-    QVERIFY2(m_out.contains(QStringLiteral("3 good")), qPrintable(m_out)); // the user's file reads as one
+    QVERIFY2(m_out.contains(QStringLiteral("3 good")),
+             qPrintable(m_out)); // the user's file reads as one
 
     // A second build with nothing changed writes nothing.
     QCOMPARE(run({QStringLiteral("build"), allowMissing, sources, data}), 0);
@@ -208,8 +223,9 @@ void TestLibraryTool::failedStandardOutputFails()
     QTextStream err(&m_err);
     QCOMPARE(librarytool::run(args, out, err), 1);
     err.flush();
-    QVERIFY2(m_err.contains(QStringLiteral("cannot write to standard output: No space left on device")),
-             qPrintable(m_err));
+    QVERIFY2(
+        m_err.contains(QStringLiteral("cannot write to standard output: No space left on device")),
+        qPrintable(m_err));
 }
 
 QTEST_GUILESS_MAIN(TestLibraryTool)

@@ -17,7 +17,8 @@ private slots:
 
 void TestPreviewPage::headerMatchesTheTemplate()
 {
-    const QByteArray expected = expected::headerBytes([](const QString& s) { return toCodePage936(s); });
+    const QByteArray expected
+        = expected::headerBytes([](const QString& s) { return toCodePage936(s); });
     const QByteArray header = toCodePage936(previewHeader());
     QCOMPARE(header, expected);
     QCOMPARE(header.count("\r\n"), 38);

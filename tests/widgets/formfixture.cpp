@@ -5,8 +5,7 @@
 
 FormFixture::FormFixture(bool withLibrary)
     : folder(withLibrary)
-{
-}
+{ }
 
 FormFixture::~FormFixture() = default;
 

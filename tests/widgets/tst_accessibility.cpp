@@ -55,8 +55,7 @@ void TestAccessibility::clickableControlsAreButtons_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
-    QTest::newRow("preview button")
-        << QStringLiteral("Imagea") << QStringLiteral("在浏览器中预览");
+    QTest::newRow("preview button") << QStringLiteral("Imagea") << QStringLiteral("在浏览器中预览");
     QTest::newRow("copy button") << QStringLiteral("Imageb") << QStringLiteral("复制代码");
     QTest::newRow("minimise spot") << QStringLiteral("Label10") << QStringLiteral("最小化");
     QTest::newRow("close spot") << QStringLiteral("lblexit") << QStringLiteral("关闭");
@@ -89,20 +88,24 @@ void TestAccessibility::pressActionClicks()
     shell::Frmmain& form = m_fx->form();
     form.Text1->setText(QStringLiteral("<p>按</p>"));
     QGuiApplication::clipboard()->clear();
-    QAccessible::queryAccessibleInterface(form.Imageb)->actionInterface()->doAction(
-        QAccessibleActionInterface::pressAction());
+    QAccessible::queryAccessibleInterface(form.Imageb)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("<p>按</p>"));
 
-    QAccessible::queryAccessibleInterface(form.Imagea)->actionInterface()->doAction(
-        QAccessibleActionInterface::pressAction());
+    QAccessible::queryAccessibleInterface(form.Imagea)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(m_fx->services.shellCalls.size(), 1);
 
-    QAccessible::queryAccessibleInterface(form.Label10)->actionInterface()->doAction(
-        QAccessibleActionInterface::pressAction());
+    QAccessible::queryAccessibleInterface(form.Label10)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
     QVERIFY(form.isHidden());
 
-    QAccessible::queryAccessibleInterface(form.lblexit)->actionInterface()->doAction(
-        QAccessibleActionInterface::pressAction());
+    QAccessible::queryAccessibleInterface(form.lblexit)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
     QVERIFY(m_fx->services.ended);
     QVERIFY(m_fx->services.errors.isEmpty());
 }

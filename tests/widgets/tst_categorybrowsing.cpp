@@ -29,7 +29,8 @@ bool fillLibrary(ProgramFolder& folder)
     for (int n = 0; n < int(folders.size()); ++n) {
         const QString& name = folders[n];
         for (const QString& file : namesIn(n, name)) {
-            if (!folder.addEffect(name, file, QStringLiteral("<b>") + file + QStringLiteral("</b>")))
+            if (!folder.addEffect(name, file,
+                                  QStringLiteral("<b>") + file + QStringLiteral("</b>")))
                 return false;
         }
     }
@@ -103,9 +104,12 @@ void TestCategoryBrowsing::textMatchingNoCaption_data()
     QTest::addColumn<int>("listed");
     QTest::newRow("before any choice") << QString() << QStringLiteral("不存在的类别") << 0;
     QTest::newRow("empty text") << QStringLiteral("颜色与文本") << QString() << 3;
-    QTest::newRow("trailing blank") << QStringLiteral("颜色与文本") << QStringLiteral("颜色与文本 ") << 3;
-    QTest::newRow("leading blank") << QStringLiteral("颜色与文本") << QStringLiteral(" 其他特效") << 3;
-    QTest::newRow("part of a caption") << QStringLiteral("颜色与文本") << QStringLiteral("常用") << 3;
+    QTest::newRow("trailing blank")
+        << QStringLiteral("颜色与文本") << QStringLiteral("颜色与文本 ") << 3;
+    QTest::newRow("leading blank")
+        << QStringLiteral("颜色与文本") << QStringLiteral(" 其他特效") << 3;
+    QTest::newRow("part of a caption")
+        << QStringLiteral("颜色与文本") << QStringLiteral("常用") << 3;
     QTest::newRow("folder name") << QStringLiteral("颜色与文本") << QStringLiteral("a001") << 3;
 }
 
@@ -163,15 +167,18 @@ void TestCategoryBrowsing::emptyCategory()
 void TestCategoryBrowsing::missingCategoryFolder()
 {
     FormFixture fx;
-    QVERIFY(fx.folder.addEffect(QStringLiteral("a001"), QStringLiteral("one.htm"), QStringLiteral("1")));
-    QVERIFY(fx.folder.addEffect(QStringLiteral("a001"), QStringLiteral("two.htm"), QStringLiteral("2")));
+    QVERIFY(fx.folder.addEffect(QStringLiteral("a001"), QStringLiteral("one.htm"),
+                                QStringLiteral("1")));
+    QVERIFY(fx.folder.addEffect(QStringLiteral("a001"), QStringLiteral("two.htm"),
+                                QStringLiteral("2")));
     shell::Frmmain& form = fx.load();
     fx.choose(QStringLiteral("常用特效"));
     QCOMPARE(form.List1->listCount(), 2);
 
     fx.choose(QStringLiteral("鼠标与控制"));
     QCOMPARE(fx.services.errors.size(), 1);
-    const QString missing = QDir::toNativeSeparators(fx.folder.categoryPath(QStringLiteral("b003")));
+    const QString missing
+        = QDir::toNativeSeparators(fx.folder.categoryPath(QStringLiteral("b003")));
     QVERIFY2(fx.services.errors.front().contains(missing), qPrintable(fx.services.errors.front()));
     QVERIFY(fx.services.errors.front().contains(QStringLiteral("76")));
     QVERIFY(!fx.services.ended);
@@ -181,7 +188,8 @@ void TestCategoryBrowsing::missingCategoryFolder()
     // The program carries on: a category that is there still lists.
     fx.choose(QStringLiteral("常用特效"));
     QCOMPARE(fx.services.errors.size(), 1);
-    QCOMPARE(items(form.List1), (QStringList{QStringLiteral("one.htm"), QStringLiteral("two.htm")}));
+    QCOMPARE(items(form.List1),
+             (QStringList{QStringLiteral("one.htm"), QStringLiteral("two.htm")}));
 }
 
 void TestCategoryBrowsing::namesAsTheFilesHaveThem()

@@ -5,13 +5,13 @@
 #include "platform/image.h"
 #include "platform/textbox.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QTest>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -213,7 +213,7 @@ void TestCodeBox::keysStepOverTheJointOfPieces_data()
     QTest::addColumn<bool>("afterJoint");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("removedAt"); // relative to at; 0 for none
-    QTest::addColumn<int>("typedAt");   // where a typed X lands, relative to at
+    QTest::addColumn<int>("typedAt"); // where a typed X lands, relative to at
     QTest::newRow("backspace") << true << int(Qt::Key_Backspace) << -1 << -1;
     QTest::newRow("delete") << false << int(Qt::Key_Delete) << 0 << 0;
     QTest::newRow("left") << true << int(Qt::Key_Left) << 99 << -1;
@@ -296,8 +296,8 @@ void TestCodeBox::linesBreakOnlyAtBlanks()
         QVERIFY2(line.naturalTextWidth() <= width, qPrintable(shown));
         // A line ends after a blank, or is full because its word is longer than a line.
         const bool atBlank = text[end - 1].isSpace();
-        const bool full = line.naturalTextWidth() + cell > width
-            && !shown.contains(QLatin1Char(' '));
+        const bool full
+            = line.naturalTextWidth() + cell > width && !shown.contains(QLatin1Char(' '));
         QVERIFY2(atBlank || full, qPrintable(shown));
     }
 }

@@ -207,7 +207,9 @@ void TestEffectLoading::onlyTheUsersMovesOpen()
     }
     QCOMPARE(form.List1->listIndex(), opened);
     verifyPanelGone(form);
-    const QString expected = opened == m_rainbow ? kRainbow : opened == m_short ? kShort : QString();
+    const QString expected = opened == m_rainbow ? kRainbow
+        : opened == m_short                      ? kShort
+                                                 : QString();
     QCOMPARE(form.Text1->text(), expected);
 }
 

@@ -36,10 +36,14 @@ void TestLinks::clicksOpenTheirSite_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QByteArray>("address"); // empty: no action
-    QTest::newRow("Image1") << QStringLiteral("Image1") << QByteArray("http://www.wenxi.example.com");
-    QTest::newRow("Image2") << QStringLiteral("Image2") << QByteArray("http://www.qingyun-soft.example.com");
-    QTest::newRow("Image3") << QStringLiteral("Image3") << QByteArray("http://www.feiniao.example.net");
-    QTest::newRow("Image5") << QStringLiteral("Image5") << QByteArray("http://www.xinghe.example.com");
+    QTest::newRow("Image1") << QStringLiteral("Image1")
+                            << QByteArray("http://www.wenxi.example.com");
+    QTest::newRow("Image2") << QStringLiteral("Image2")
+                            << QByteArray("http://www.qingyun-soft.example.com");
+    QTest::newRow("Image3") << QStringLiteral("Image3")
+                            << QByteArray("http://www.feiniao.example.net");
+    QTest::newRow("Image5") << QStringLiteral("Image5")
+                            << QByteArray("http://www.xinghe.example.com");
     QTest::newRow("Image4") << QStringLiteral("Image4") << QByteArray();
     QTest::newRow("Label5") << QStringLiteral("Label5") << QByteArray();
 }
@@ -75,7 +79,8 @@ void TestLinks::clicksOpenTheirSite()
 void TestLinks::bannerLinkOutlivesThePanel()
 {
     shell::Frmmain& form = m_fx->form();
-    QVERIFY(m_fx->folder.addEffect(QStringLiteral("a001"), QStringLiteral("e.htm"), QStringLiteral("x")));
+    QVERIFY(m_fx->folder.addEffect(QStringLiteral("a001"), QStringLiteral("e.htm"),
+                                   QStringLiteral("x")));
     m_fx->choose(QStringLiteral("常用特效"));
     m_fx->open(0);
     QVERIFY(!form.Image2->isVisible());

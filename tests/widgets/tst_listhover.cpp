@@ -61,10 +61,10 @@ void TestListHover::readOut_data()
     // Points are taken from the items' own rectangles, so the rows hold whatever
     // height the font gives an item.
     QTest::addColumn<short>("button");
-    QTest::addColumn<int>("item");      // the item the point lies on, or -1
+    QTest::addColumn<int>("item"); // the item the point lies on, or -1
     QTest::addColumn<bool>("belowLast"); // the blank part under the last item
     QTest::addColumn<int>("shownItem"); // expected in tip and Label3, -1: tip emptied
-    QTest::addColumn<bool>("changed");  // whether anything is written at all
+    QTest::addColumn<bool>("changed"); // whether anything is written at all
 
     QTest::newRow("first item") << short(0) << 0 << false << 0 << true;
     QTest::newRow("last item") << short(0) << 2 << false << 2 << true;

@@ -6,9 +6,9 @@
 #include "browser/categories.h"
 #include "browser/previewpage.h"
 #include "platform/combobox.h"
-#include "platform/qt/qtservices.h"
 #include "platform/image.h"
 #include "platform/listbox.h"
+#include "platform/qt/qtservices.h"
 #include "platform/textbox.h"
 
 #include <QApplication>
@@ -19,8 +19,8 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QToolTip>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -57,7 +57,10 @@ char kindOf(const QString& path)
     };
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return '-';
-    return S_ISLNK(info.st_mode) ? 'l' : S_ISREG(info.st_mode) ? 'f' : S_ISFIFO(info.st_mode) ? 'p' : '?';
+    return S_ISLNK(info.st_mode) ? 'l'
+        : S_ISREG(info.st_mode)  ? 'f'
+        : S_ISFIFO(info.st_mode) ? 'p'
+                                 : '?';
 }
 
 } // namespace
@@ -145,7 +148,8 @@ void TestPreviewCopy::nothingToPreviewBeforeAnEffect()
 void TestPreviewCopy::previewWritesHeaderAndCode_data()
 {
     QTest::addColumn<QString>("code");
-    QTest::newRow("effect") << QStringLiteral("<marquee>欢迎光临 墨匣</marquee>\r\n<script>x=1;</script>");
+    QTest::newRow("effect") << QStringLiteral(
+        "<marquee>欢迎光临 墨匣</marquee>\r\n<script>x=1;</script>");
     QTest::newRow("one blank") << QStringLiteral(" ");
     QTest::newRow("lone line break") << QStringLiteral("\r\n");
 }
@@ -244,7 +248,8 @@ QString TestPreviewCopy::useFreshCache()
 {
     m_cacheHome = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cacheHome->path()));
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/sample.htm");
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+        + QStringLiteral("/sample.htm");
 }
 
 // Whatever stands at sample.htm in the program folder that is not a plain file is
@@ -436,8 +441,10 @@ void TestPreviewCopy::notesSayWhatHappened_data()
     QTest::addColumn<QString>("note");
 
     const QString chooseFirst = QStringLiteral("请先选择一个特效");
-    QTest::newRow("preview before an effect") << false << QStringLiteral("Imagea") << 42 << chooseFirst;
-    QTest::newRow("copy before an effect") << false << QStringLiteral("Imageb") << 42 << chooseFirst;
+    QTest::newRow("preview before an effect")
+        << false << QStringLiteral("Imagea") << 42 << chooseFirst;
+    QTest::newRow("copy before an effect")
+        << false << QStringLiteral("Imageb") << 42 << chooseFirst;
     QTest::newRow("preview") << true << QStringLiteral("Imagea") << 42
                              << QStringLiteral("已在浏览器中打开");
     // The shell did not take the page: no word of success.
@@ -491,18 +498,20 @@ void TestPreviewCopy::keysDoWhatTheButtonsDo_data()
     const int ctrl = Qt::ControlModifier;
     const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
     const int ctrlKeypad = Qt::ControlModifier | Qt::KeypadModifier;
-    QTest::newRow("Ctrl+Enter in the code box")
-        << QStringLiteral("Text1") << int(Qt::Key_Return) << ctrl << true << QStringLiteral("preview");
+    QTest::newRow("Ctrl+Enter in the code box") << QStringLiteral("Text1") << int(Qt::Key_Return)
+                                                << ctrl << true << QStringLiteral("preview");
     QTest::newRow("Ctrl+keypad Enter in the list")
-        << QStringLiteral("List1") << int(Qt::Key_Enter) << ctrlKeypad << true << QStringLiteral("preview");
+        << QStringLiteral("List1") << int(Qt::Key_Enter) << ctrlKeypad << true
+        << QStringLiteral("preview");
     QTest::newRow("Ctrl+Shift+C in the code box")
         << QStringLiteral("Text1") << int(Qt::Key_C) << ctrlShift << true << QStringLiteral("copy");
-    QTest::newRow("Ctrl+Shift+C in the chooser")
-        << QStringLiteral("Combo1") << int(Qt::Key_C) << ctrlShift << true << QStringLiteral("copy");
-    QTest::newRow("Esc")
-        << QStringLiteral("List1") << int(Qt::Key_Escape) << 0 << true << QStringLiteral("hide");
+    QTest::newRow("Ctrl+Shift+C in the chooser") << QStringLiteral("Combo1") << int(Qt::Key_C)
+                                                 << ctrlShift << true << QStringLiteral("copy");
+    QTest::newRow("Esc") << QStringLiteral("List1") << int(Qt::Key_Escape) << 0 << true
+                         << QStringLiteral("hide");
     QTest::newRow("Esc without a notification area")
-        << QStringLiteral("List1") << int(Qt::Key_Escape) << 0 << false << QStringLiteral("nothing");
+        << QStringLiteral("List1") << int(Qt::Key_Escape) << 0 << false
+        << QStringLiteral("nothing");
     // Plain Enter in the code box is a line break, nothing more.
     QTest::newRow("Enter in the code box")
         << QStringLiteral("Text1") << int(Qt::Key_Return) << 0 << true << QStringLiteral("nothing");
@@ -530,7 +539,8 @@ void TestPreviewCopy::keysDoWhatTheButtonsDo()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(m_fx->services.shellCalls.size(), does == QLatin1String("preview") ? 1 : 0);
     QCOMPARE(QGuiApplication::clipboard()->text(),
-             does == QLatin1String("copy") ? QStringLiteral("<p>键</p>") : QStringLiteral("before"));
+             does == QLatin1String("copy") ? QStringLiteral("<p>键</p>")
+                                           : QStringLiteral("before"));
     QCOMPARE(form.isHidden(), does == QLatin1String("hide"));
     QVERIFY(m_fx->services.errors.isEmpty());
 }

@@ -27,15 +27,17 @@ void TestProgramFolder::folderOfExecutable_data()
     QTest::addColumn<QByteArray>("executable");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("Chinese in UTF-8") << QByteArray("/opt/墨匣 1.0/moxia") << QStringLiteral("/opt/墨匣 1.0")
-                                      << QString();
+    QTest::newRow("Chinese in UTF-8")
+        << QByteArray("/opt/墨匣 1.0/moxia") << QStringLiteral("/opt/墨匣 1.0") << QString();
     // 特效 in GBK; 墨匣 in GBK would happen to be valid UTF-8 (two Latin and Greek letters).
-    QTest::newRow("folder named in GBK") << QByteArray("/home/u/\xcc\xd8\xd0\xa7/moxia") << QString()
-                                         << QStringLiteral("/home/u/\\xcc\\xd8\\xd0\\xa7\n（按 GBK 读作：/home/u/特效）");
+    QTest::newRow("folder named in GBK")
+        << QByteArray("/home/u/\xcc\xd8\xd0\xa7/moxia") << QString()
+        << QStringLiteral("/home/u/\\xcc\\xd8\\xd0\\xa7\n（按 GBK 读作：/home/u/特效）");
     QTest::newRow("GBK among UTF-8") << QByteArray("/home/u/墨\xcc\xd8匣/moxia") << QString()
                                      << QStringLiteral("/home/u/\\xe5\\xa2\\xa8\\xcc\\xd8\\xe5");
     QTest::newRow("at the root") << QByteArray("/moxia") << QStringLiteral("/") << QString();
-    QTest::newRow("not a full path") << QByteArray("moxia") << QString() << QStringLiteral("找不到");
+    QTest::newRow("not a full path")
+        << QByteArray("moxia") << QString() << QStringLiteral("找不到");
     QTest::newRow("nothing") << QByteArray() << QString() << QStringLiteral("找不到");
 }
 
@@ -68,7 +70,8 @@ void TestProgramFolder::programInAFolderNamedInGbkRefusesToStart()
         QVERIFY(out.open(QIODevice::WriteOnly));
         QCOMPARE(out.write(program.readAll()), program.size());
     }
-    QCOMPARE(::rename((QFile::encodeName(scratch.path()) + "/moxia").constData(), copy.constData()), 0);
+    QCOMPARE(::rename((QFile::encodeName(scratch.path()) + "/moxia").constData(), copy.constData()),
+             0);
     QCOMPARE(::chmod(copy.constData(), 0755), 0);
     const bool rootHadSample = QFile::exists(QStringLiteral("/sample.htm"));
 
@@ -80,8 +83,9 @@ void TestProgramFolder::programInAFolderNamedInGbkRefusesToStart()
     program.setProcessEnvironment(env);
     // QProcess takes the program as a QString, which cannot hold the folder's name;
     // the shell reaches it by a pattern and passes on the raw bytes.
-    program.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("cd \"$1\"/*/ && exec ./moxia"),
-                                              QStringLiteral("sh"), scratch.path()});
+    program.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("cd \"$1\"/*/ && exec ./moxia"),
+                   QStringLiteral("sh"), scratch.path()});
     program.setReadChannel(QProcess::StandardError);
     QVERIFY(program.waitForStarted());
     // The message box then waits for the user; the words on standard error are enough.

@@ -51,9 +51,9 @@ void TestTrayIcon::iconMessages_data()
     QTest::addColumn<bool>("shows");
 
     const std::pair<int, const char*> messages[] = {
-        {0x200, "move"},         {0x201, "left down"},    {0x202, "left up"},
-        {0x203, "left double"},  {0x204, "right down"},   {0x205, "right up"},
-        {0x206, "right double"}, {0x207, "middle down"},  {0x208, "middle up"},
+        {0x200, "move"},          {0x201, "left down"},   {0x202, "left up"},
+        {0x203, "left double"},   {0x204, "right down"},  {0x205, "right up"},
+        {0x206, "right double"},  {0x207, "middle down"}, {0x208, "middle up"},
         {0x209, "middle double"},
     };
     for (const float tpp : {15.0f, 12.0f}) {
@@ -107,7 +107,8 @@ void TestTrayIcon::minimiseSpot()
     QFETCH(Qt::MouseButton, button);
     FormFixture fx;
     fx.services.trayAvailable = notificationArea;
-    QVERIFY(fx.folder.addEffect(QStringLiteral("a001"), QStringLiteral("one.htm"), QStringLiteral("1")));
+    QVERIFY(fx.folder.addEffect(QStringLiteral("a001"), QStringLiteral("one.htm"),
+                                QStringLiteral("1")));
     shell::Frmmain& form = fx.load();
     fx.choose(QStringLiteral("常用特效"));
     QVERIFY(fx.show());

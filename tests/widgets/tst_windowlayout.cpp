@@ -102,8 +102,8 @@ void TestWindowLayout::controlAtCreation_data()
     row("Combo1", {88, 48, 145, 20}, true, false, false, false, noTip, noCaption, none, 0);
     row("List1", {16, 80, 121, 172}, true, false, false, false, noTip, noCaption, none, 0);
     row("Text1", {464, 72, 324, 193}, false, true, false, false, noTip, noCaption, none, 0);
-    row("Label10", {416, 0, 25, 25}, true, false, false, true, QStringLiteral("最小化（Esc）"), QString(),
-        none, 0);
+    row("Label10", {416, 0, 25, 25}, true, false, false, true, QStringLiteral("最小化（Esc）"),
+        QString(), none, 0);
     row("Label9", {400, 333, 65, 17}, true, false, false, false, QStringLiteral("按右键停止计时"),
         QString(), QColor(0xFF, 0, 0), 0);
     row("LOGO2", {168, 368, 468, 60}, true, true, false, false, noTip, noCaption, none, 0);
@@ -121,10 +121,10 @@ void TestWindowLayout::controlAtCreation_data()
     row("Imageb1", {344, 392, 32, 32}, true, true, false, false, noTip, noCaption, none, 0);
     row("Imagea2", {456, 376, 32, 32}, true, true, false, false, noTip, noCaption, none, 0);
     row("Imagea1", {496, 312, 32, 32}, true, true, false, false, noTip, noCaption, none, 0);
-    row("Imageb", {424, 40, 32, 32}, true, false, false, true, QStringLiteral("复制代码（Ctrl+Shift+C）"), noCaption,
-        none, 0);
-    row("Imagea", {384, 40, 32, 32}, true, false, false, true, QStringLiteral("在浏览器中预览（Ctrl+Enter）"),
-        noCaption, none, 0);
+    row("Imageb", {424, 40, 32, 32}, true, false, false, true,
+        QStringLiteral("复制代码（Ctrl+Shift+C）"), noCaption, none, 0);
+    row("Imagea", {384, 40, 32, 32}, true, false, false, true,
+        QStringLiteral("在浏览器中预览（Ctrl+Enter）"), noCaption, none, 0);
     row("Label4", {240, 48, 137, 17}, true, false, false, false, noTip, QString(), none, 0);
     row("Label3", {16, 333, 249, 17}, true, false, false, false, noTip, QString(), none, 10.5);
     row("Label2", {168, 3, 112, 16}, true, false, true, false, noTip, QStringLiteral("墨匣"),
@@ -215,16 +215,20 @@ void TestWindowLayout::pressesThatMoveTheWindow_data()
     QTest::newRow("Label9, left") << QStringLiteral("Label9") << QPoint() << left << true;
 
     QTest::newRow("status strip, right") << window << QPoint(300, 340) << Qt::RightButton << false;
-    QTest::newRow("status strip, middle") << window << QPoint(300, 340) << Qt::MiddleButton << false;
-    QTest::newRow("Label2, right") << QStringLiteral("Label2") << QPoint() << Qt::RightButton << false;
-    QTest::newRow("Label3, middle") << QStringLiteral("Label3") << QPoint() << Qt::MiddleButton << false;
-    QTest::newRow("Label9, right") << QStringLiteral("Label9") << QPoint() << Qt::RightButton << false;
+    QTest::newRow("status strip, middle")
+        << window << QPoint(300, 340) << Qt::MiddleButton << false;
+    QTest::newRow("Label2, right")
+        << QStringLiteral("Label2") << QPoint() << Qt::RightButton << false;
+    QTest::newRow("Label3, middle")
+        << QStringLiteral("Label3") << QPoint() << Qt::MiddleButton << false;
+    QTest::newRow("Label9, right")
+        << QStringLiteral("Label9") << QPoint() << Qt::RightButton << false;
 
     // The credits are clipped by their frame: press where they show.
     QTest::newRow("Label6, left") << QStringLiteral("Label6") << QPoint(20, 10) << left << false;
-    for (const char* name : {"Label1", "Label4", "Label5", "Label10", "lblexit", "Image1",
-                             "Image2", "Image3", "Image4", "Image5", "Imagea", "Imageb",
-                             "Picture1", "Combo1"})
+    for (const char* name :
+         {"Label1", "Label4", "Label5", "Label10", "lblexit", "Image1", "Image2", "Image3",
+          "Image4", "Image5", "Imagea", "Imageb", "Picture1", "Combo1"})
         QTest::newRow(qPrintable(QStringLiteral("%1, left").arg(QLatin1String(name))))
             << QString::fromLatin1(name) << QPoint() << left << false;
 }
@@ -384,8 +388,8 @@ void TestWindowLayout::coloursIgnoreADarkTheme()
     for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button,
                                            QPalette::AlternateBase, QPalette::ToolTipBase})
         dark.setColor(role, QColor(0x20, 0x20, 0x20));
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text,
-                                           QPalette::ButtonText, QPalette::ToolTipText})
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
         dark.setColor(role, QColor(0xF0, 0xF0, 0xF0));
     dark.setColor(QPalette::Highlight, QColor(0x80, 0x40, 0x00));
 
@@ -428,14 +432,14 @@ void TestWindowLayout::layoutRowsGoToOneControlEach_data()
     QTest::addColumn<QStringList>("claims");
     QTest::addColumn<QString>("fault"); // a word of the error, empty when none
 
-    QTest::newRow("every row taken") << QStringList{QStringLiteral("Text1"), QStringLiteral("List1")}
-                                     << QString();
-    QTest::newRow("row nothing takes") << QStringList{QStringLiteral("Text1")}
-                                       << QStringLiteral("List1");
-    QTest::newRow("misspelt control") << QStringList{QStringLiteral("Text1"), QStringLiteral("Lsit1")}
-                                      << QStringLiteral("Lsit1");
-    QTest::newRow("row taken twice") << QStringList{QStringLiteral("Text1"), QStringLiteral("Text1")}
-                                     << QStringLiteral("twice");
+    QTest::newRow("every row taken")
+        << QStringList{QStringLiteral("Text1"), QStringLiteral("List1")} << QString();
+    QTest::newRow("row nothing takes")
+        << QStringList{QStringLiteral("Text1")} << QStringLiteral("List1");
+    QTest::newRow("misspelt control")
+        << QStringList{QStringLiteral("Text1"), QStringLiteral("Lsit1")} << QStringLiteral("Lsit1");
+    QTest::newRow("row taken twice")
+        << QStringList{QStringLiteral("Text1"), QStringLiteral("Text1")} << QStringLiteral("twice");
 }
 
 void TestWindowLayout::layoutRowsGoToOneControlEach()

@@ -42,7 +42,8 @@ void BM_LoadAndShow(benchmark::State& state)
     form.showCentered();
     form.Combo1->setText(browser::categories().front().caption);
     form.Combo1_Click();
-    form.List1->setCurrentRow(0); // the first click, through the list's own signal
+    form.List1->setCurrentRow(0);
+    emit form.List1->Click(); // the first click, through the list's own signal
     if (form.Text1->text() != source || !services.errors.isEmpty()) {
         state.SkipWithError("the click did not put the effect into the code box");
         return;

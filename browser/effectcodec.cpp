@@ -14,6 +14,8 @@ namespace browser {
 namespace {
 
 constexpr bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+// A byte that can follow a first byte in a two-byte character.
+constexpr bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 
 const char* const kCodePage = "GBK";
 
@@ -190,11 +192,22 @@ DecodedBytes decodeStored(QByteArrayView stored, int key)
             ++i;
         }
         if (d >= 0 && d <= 255) {
+            // Above ASCII a one-byte code is a first byte on its own or no character
+            // at all; either way the converter must not pair it with what follows.
+            if (d >= 0x80)
+                out.restartAt.append(o);
             dst[o++] = char(d);
+            if (d >= 0x80)
+                out.restartAt.append(o);
         } else if (d < 0 && d >= -32768) {
             const int u = int(d + 65536);
+            const bool wellFormed = isLeadByte(uchar(u >> 8)) && isTrailByte(uchar(u & 0xFF));
+            if (!wellFormed)
+                out.restartAt.append(o);
             dst[o++] = char(u >> 8);
             dst[o++] = char(u & 0xFF);
+            if (!wellFormed)
+                out.restartAt.append(o);
         } else {
             out.noCharacterAt.append(o);
         }
@@ -220,19 +233,40 @@ QString decodeEffect(QByteArrayView stored, int key)
     if (std::optional<QString> text = decodeUsual(stored, key))
         return *std::move(text);
     const DecodedBytes bytes = decodeStored(stored, key);
-    QString text;
-    if (bytes.noCharacterAt.isEmpty()) {
-        text = fromCodePage936(bytes.plain);
-    } else {
-        // Convert the runs between the gaps on their own, so a stand-in marks each gap.
-        qsizetype from = 0;
-        for (const qsizetype at : bytes.noCharacterAt) {
-            text += fromCodePage936(QByteArrayView(bytes.plain).sliced(from, at - from));
-            text += QChar::ReplacementCharacter;
-            from = at;
-        }
-        text += fromCodePage936(QByteArrayView(bytes.plain).sliced(from));
+    if (bytes.noCharacterAt.isEmpty() && bytes.restartAt.isEmpty()) {
+        QString text = fromCodePage936(bytes.plain);
+        if (bytes.truncated)
+            text.append(QChar::ReplacementCharacter);
+        return text;
     }
+    // Each run between two restarts is converted on its own, and a stand-in marks
+    // each gap. A converter left waiting for a second byte at a run's end gives no
+    // text; the run still stands for a character, so it shows as a stand-in.
+    const QByteArrayView plain(bytes.plain);
+    QString text;
+    qsizetype from = 0;
+    auto convertUpTo = [&](qsizetype at) {
+        if (at <= from)
+            return;
+        QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
+        const QString run = decoder.decode(plain.sliced(from, at - from));
+        text += run.isEmpty() ? QString(QChar::ReplacementCharacter) : run;
+        from = at;
+    };
+    qsizetype gap = 0;
+    qsizetype restart = 0;
+    while (gap < bytes.noCharacterAt.size() || restart < bytes.restartAt.size()) {
+        const bool gapFirst = restart == bytes.restartAt.size()
+            || (gap < bytes.noCharacterAt.size()
+                && bytes.noCharacterAt[gap] <= bytes.restartAt[restart]);
+        if (gapFirst) {
+            convertUpTo(bytes.noCharacterAt[gap++]);
+            text += QChar::ReplacementCharacter;
+        } else {
+            convertUpTo(bytes.restartAt[restart++]);
+        }
+    }
+    convertUpTo(plain.size());
     if (bytes.truncated)
         text.append(QChar::ReplacementCharacter);
     return text;

@@ -30,6 +30,11 @@ struct DecodedBytes
     // Offsets into plain where a code stood that makes no character (rare: only a
     // key that does not suit the file gives one).
     QList<qsizetype> noCharacterAt;
+    // Offsets into plain, in order, where the conversion to Unicode starts afresh:
+    // around each decoded character that is no complete character of the code page
+    // (a lone first byte, a first byte with a second that cannot follow it), so that
+    // it stands alone and never takes the next character into its replacement.
+    QList<qsizetype> restartAt;
 };
 
 // Takes the key off every character of an effect file. Linear in the input.
@@ -39,7 +44,8 @@ DecodedBytes decodeStored(QByteArrayView stored, int key);
 QString fromCodePage936(QByteArrayView bytes);
 QByteArray toCodePage936(QStringView text);
 
-// decodeStored followed by one conversion to Unicode.
+// decodeStored followed by the conversion to Unicode: one pass for a well-formed
+// file, and each decoded character on its own where it makes no character.
 QString decodeEffect(QByteArrayView stored, int key);
 
 struct EncodeError

@@ -16,7 +16,7 @@ qint32 FakeServices::ShellExecuteA(qint32 hwnd, const char* operation, const QBy
 {
     shellCalls.append({hwnd, operation == nullptr, file, parameters == nullptr,
                        directory == nullptr, showCommand});
-    return 42;
+    return shellResult;
 }
 
 void FakeServices::reportError(QWidget*, const QString& text)

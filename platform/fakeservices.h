@@ -45,6 +45,7 @@ public:
     QList<NotifyCall> notifyCalls;
     QStringList errors;
     bool trayAvailable = true;
+    qint32 shellResult = 42; // above 32: the shell took the request
     bool iconShown = false;
     bool ended = false;
 

@@ -4,6 +4,9 @@
 #include "platform/services.h"
 
 #include <QCursor>
+#include <QFocusEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolTip>
@@ -22,8 +25,10 @@ ListBox::ListBox(QWidget* parent)
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     viewport()->installEventFilter(this);
+    // Only the user moves the selection: a row made current by the code, by filling
+    // or clearing the list, or by the list taking the focus raises nothing.
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && !m_clearing)
+        if (row >= 0 && m_userMoves > 0)
             emit Click();
     });
 }
@@ -36,9 +41,7 @@ QString ListBox::list(int index) const
 
 void ListBox::clearList()
 {
-    m_clearing = true;
     clear();
-    m_clearing = false;
 }
 
 void ListBox::setToolTipText(const QString& text)
@@ -102,6 +105,50 @@ bool ListBox::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QListWidget::eventFilter(watched, event);
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event)
+{
+    // Only the left button picks an item; the others leave the selection alone.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    const UserMove move(m_userMoves);
+    QListWidget::mousePressEvent(event);
+}
+
+void ListBox::mouseMoveEvent(QMouseEvent* event)
+{
+    // Dragging with the left button held moves the selection along, as a press does.
+    const UserMove move(m_userMoves, event->buttons() == Qt::LeftButton);
+    QListWidget::mouseMoveEvent(event);
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    const UserMove move(m_userMoves);
+    QListWidget::mouseDoubleClickEvent(event);
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event)
+{
+    const UserMove move(m_userMoves);
+    QListWidget::keyPressEvent(event);
+}
+
+void ListBox::focusInEvent(QFocusEvent* event)
+{
+    // Qt makes the first row current when a list without one takes the focus. Here
+    // the focus alone changes nothing, and the first Down then picks the first row.
+    const bool hadCurrent = currentIndex().isValid();
+    QListWidget::focusInEvent(event);
+    if (!hadCurrent && currentIndex().isValid())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 } // namespace platform

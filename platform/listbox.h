@@ -7,7 +7,8 @@
 namespace platform {
 
 // A single-selection, unsorted list. Click comes when the user selects an item
-// with the mouse or the keys; MouseMove reports the pointer over the list's inside.
+// with a left click or moves the selection with the keys, never from the code or
+// the focus; MouseMove reports the pointer over the list's inside.
 class ListBox : public QListWidget, public MessageTarget
 {
     Q_OBJECT
@@ -35,10 +36,39 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // Marks the span of one input event in which a change of row is the user's.
+    class UserMove
+    {
+    public:
+        explicit UserMove(int& depth, bool active = true)
+            : m_depth(depth)
+            , m_active(active)
+        {
+            if (m_active)
+                ++m_depth;
+        }
+        ~UserMove()
+        {
+            if (m_active)
+                --m_depth;
+        }
+        UserMove(const UserMove&) = delete;
+        UserMove& operator=(const UserMove&) = delete;
+
+    private:
+        int& m_depth;
+        bool m_active = true;
+    };
+
     qint32 m_handle = 0;
-    bool m_clearing = false;
+    int m_userMoves = 0;
     int m_rowAtPress = -1;
 };
 

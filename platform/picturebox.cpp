@@ -10,10 +10,13 @@ namespace platform {
 PictureBox::PictureBox(QWidget* parent)
     : QFrame(parent)
     , m_handle(Handles::registerWindow(this))
+    , m_inside(new QWidget(this))
 {
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(2);
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setMouseTracking(true);
+    // The inside takes no mouse event of its own: moves and presses go on to the box.
+    m_inside->setMouseTracking(true);
+    m_inside->setGeometry(contentsRect());
 }
 
 void PictureBox::setPicture(const QIcon& icon, QSize size)
@@ -49,6 +52,12 @@ void PictureBox::mousePressEvent(QMouseEvent* event)
 void PictureBox::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    m_inside->setGeometry(contentsRect());
 }
 
 } // namespace platform

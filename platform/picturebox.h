@@ -7,8 +7,10 @@
 
 namespace platform {
 
-// A picture box: a sunken frame that clips what it contains, a window of its own
-// that messages can be sent to, and optionally an icon as its picture.
+// A picture box: a sunken three-dimensional frame whose inside clips what it
+// contains, a window of its own that messages can be sent to, and optionally an
+// icon as its picture. Controls placed in it are children of inside(), so that
+// they are measured from the inside and never paint over the border.
 class PictureBox : public QFrame, public MessageTarget
 {
     Q_OBJECT
@@ -16,6 +18,7 @@ public:
     explicit PictureBox(QWidget* parent = nullptr);
 
     qint32 hWnd() const { return m_handle; }
+    QWidget* inside() const { return m_inside; }
     void setPicture(const QIcon& icon, QSize size);
     QIcon picture() const { return m_picture; }
     qint32 pictureHandle() const { return m_pictureHandle; }
@@ -30,9 +33,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     qint32 m_handle = 0;
+    QWidget* m_inside = nullptr;
     QIcon m_picture;
     qint32 m_pictureHandle = 0;
 };

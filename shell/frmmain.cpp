@@ -4,6 +4,7 @@
 #include "browser/hover.h"
 #include "browser/previewpage.h"
 #include "browser/effectcodec.h"
+#include "platform/accessibility.h"
 #include "platform/combobox.h"
 #include "platform/filelistbox.h"
 #include "platform/handler.h"
@@ -18,6 +19,7 @@
 #include "platform/textbox.h"
 #include "platform/timercontrol.h"
 #include "platform/twips.h"
+#include "shell/designpalette.h"
 #include "shell/fonts.h"
 #include "shell/frmmainlayout.h"
 #include "shell/links.h"
@@ -30,7 +32,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QTime>
+#include <QToolTip>
 
 using namespace platform;
 
@@ -56,6 +60,19 @@ QString clockFormat()
     }
     out = out.trimmed();
     return out.isEmpty() ? QStringLiteral("HH:mm:ss") : out;
+}
+
+QString chooseFirstNote()
+{
+    return QStringLiteral("请先选择一个特效");
+}
+
+QString copiedNote(const QString& effect, qsizetype characters)
+{
+    const QString size = QStringLiteral("（%1 个字符）").arg(characters);
+    if (effect.isEmpty())
+        return QStringLiteral("已复制代码") + size;
+    return QStringLiteral("已复制「%1」").arg(effect) + size;
 }
 
 QString creditsText()
@@ -93,8 +110,10 @@ Frmmain::Frmmain(Services& services, const QString& programFolder, QWidget* pare
     setFixedSize(twipsToPixelsX(shell::kFormWidthTwips), twipsToPixelsY(shell::kFormHeightTwips));
     setMouseTracking(true);
     setFont(QFont(shell::localFamily(QStringLiteral("宋体")), 9));
+    setPalette(shell::designPalette());
 
     createControls();
+    describeForAssistiveTechnology();
     applyLayout();
     connectHandlers();
     m_tray = std::make_unique<shell::TrayIcon>(m_services, *trayicon);
@@ -112,9 +131,15 @@ void Frmmain::createControls()
     Timer2->setInterval(100);
     Timer2->setEnabled(true); // its first tick comes through the event loop, after Load
     Picture1 = new PictureBox(this);
+    // A palette, not a style sheet: a sheet would also reach the label inside, make
+    // it opaque and give it a font of its own, and would replace the sunken border.
     Picture1->setAutoFillBackground(true);
-    Picture1->setStyleSheet(QStringLiteral("background-color: #C0FFC0;"));
-    Label6 = new Label(Picture1);
+    {
+        QPalette p = Picture1->palette();
+        p.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xC0));
+        Picture1->setPalette(p);
+    }
+    Label6 = new Label(Picture1->inside());
     Label6->setWordWrap(true);
     Label6->setCaption(creditsText());
     trayicon = new PictureBox(this);
@@ -200,7 +225,7 @@ void Frmmain::applyLayout()
             continue; // holders without a window: timers, the folder and file lists
         setTwipsGeometry(widget, c.rect);
         if (!c.toolTip.isEmpty())
-            widget->setToolTip(c.toolTip);
+            widget->setToolTip(shell::shownToolTip(c));
         if (c.handPointer)
             widget->setCursor(handCursor);
         if (!c.fontFamily.isEmpty()) {
@@ -227,13 +252,42 @@ void Frmmain::applyLayout()
         image->resize(image->picture().deviceIndependentSize().toSize());
 
     // Labels and images never take the focus; the code box comes first once shown.
+    // The folder and file lists keep their paths only and have no window to focus.
+    Picture1->setFocusPolicy(Qt::StrongFocus);
     setTabOrder(Text1, List1);
     setTabOrder(List1, Combo1);
-    for (QWidget* w : {static_cast<QWidget*>(Picture1), static_cast<QWidget*>(trayicon)})
-        w->setFocusPolicy(Qt::NoFocus);
+    setTabOrder(Combo1, Picture1);
+    trayicon->setFocusPolicy(Qt::NoFocus);
     Text3->setFocusPolicy(Qt::NoFocus);
     Text2->setFocusPolicy(Qt::NoFocus);
     List1->setFocus();
+}
+
+void Frmmain::describeForAssistiveTechnology()
+{
+    // Marked first: setting a name already makes Qt build and keep an interface.
+    for (QWidget* w : std::initializer_list<QWidget*>{Imagea, Imageb, Label10, lblexit, Image1,
+                                                      Image2, Image3, Image5})
+        presentAsButton(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{Text3, Text2, trayicon, LOGO[0], LOGO[1],
+                                                      LOGO[2], Imageb2, Imageb1, Imagea2,
+                                                      Imagea1})
+        hideFromAssistiveTechnology(w);
+    // What a click does is the name: the tooltip's words without the shortcut, which
+    // the whole tooltip, read as the description, still tells.
+    for (const shell::ControlLayout& c : shell::frmmainLayout()) {
+        auto* widget = findChild<QWidget*>(c.name);
+        if (widget && !c.toolTip.isEmpty())
+            widget->setAccessibleName(c.toolTip);
+    }
+    // The site logos have no tooltip; their addresses say where they lead.
+    Image2->setAccessibleName(QStringLiteral("发表网站：") + shell::publishingSite1());
+    Image3->setAccessibleName(QStringLiteral("发表网站：") + shell::publishingSite2());
+    Image5->setAccessibleName(QStringLiteral("发表网站：") + shell::publishingSite3());
+    List1->setAccessibleName(QStringLiteral("特效列表"));
+    Text1->setAccessibleName(QStringLiteral("特效代码"));
+    // Read out with its caption in front, as the eye reads it.
+    Label1->setBuddy(Combo1);
 }
 
 void Frmmain::connectHandlers()
@@ -260,6 +314,31 @@ void Frmmain::connectHandlers()
     connect(Image2, &Image::Click, this, guarded([this] { Image2_Click(); }));
     connect(Image3, &Image::Click, this, guarded([this] { Image3_Click(); }));
     connect(Image5, &Image::Click, this, guarded([this] { Image5_Click(); }));
+
+    // The buttons without the mouse. The code box keeps its own keys; these are not
+    // among them, so they work from there as well.
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return),
+                                     QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* preview = new QShortcut(keys, this);
+        connect(preview, &QShortcut::activated, this, guarded([this] { Imagea_Click(); }));
+    }
+    auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);
+    connect(copy, &QShortcut::activated, this, guarded([this] { Imageb_Click(); }));
+    // Esc puts the window away into the notification area; without one there is no
+    // way back but the taskbar, so Esc leaves the window be.
+    auto* away = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(away, &QShortcut::activated, this, [this] {
+        if (m_services.notificationAreaAvailable())
+            hide();
+    });
+    if (m_services.notificationAreaAvailable())
+        Label10->setToolTip(Label10->toolTip() + QStringLiteral("（Esc）"));
+}
+
+void Frmmain::showNote(QWidget* at, const QString& text)
+{
+    // A note under the button, in the manner of a tooltip; it goes by itself.
+    QToolTip::showText(at->mapToGlobal(QPoint(0, at->height())), text, at);
 }
 
 void Frmmain::Load()
@@ -316,6 +395,7 @@ void Frmmain::List1_Click()
     Image5->hide();
     Label5->hide();
     Text1->show();
+    m_shownEffect = List1->list(List1->listIndex());
     LoadEffectCode(*this);
 }
 
@@ -338,18 +418,30 @@ void Frmmain::List1_MouseMove(short button, short, float x, float y)
 
 void Frmmain::Imagea_Click()
 {
-    if (Text1->text().isEmpty())
+    if (Text1->text().isEmpty()) {
+        showNote(Imagea, chooseFirstNote());
         return;
+    }
     m_lastPreviewPath = shell::writePreviewPage(m_programFolder, Text3->text(), Text1->text());
-    m_services.ShellExecuteA(0, nullptr, browser::toCodePage936(m_lastPreviewPath), nullptr,
-                             nullptr, SW_SHOWMAXIMIZED);
+    const qint32 answer = m_services.ShellExecuteA(
+        0, nullptr, browser::toCodePage936(m_lastPreviewPath), nullptr, nullptr, SW_SHOWMAXIMIZED);
+    // The shell's answer says only whether it took the request; above 32 it did.
+    showNote(Imagea, answer > 32 ? QStringLiteral("已在浏览器中打开")
+                                 : QStringLiteral("无法在浏览器中打开预览页"));
 }
 
 void Frmmain::Imageb_Click()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(Text1->text());
+    const QString code = Text1->text();
+    clipboard->setText(code);
+    if (code.isEmpty())
+        showNote(Imageb, chooseFirstNote());
+    else if (clipboard->text() != code)
+        showNote(Imageb, QStringLiteral("未能复制到剪贴板"));
+    else
+        showNote(Imageb, copiedNote(m_shownEffect, code.size()));
 }
 
 void Frmmain::Imagea_MouseMove()

@@ -114,7 +114,10 @@ protected:
 private:
     void createControls();
     void applyLayout();
+    void describeForAssistiveTechnology();
     void connectHandlers();
+    // Tells what a button did, in a note beside it; changes no control.
+    void showNote(QWidget* at, const QString& text);
     void startDrag(short button);
     void openAddress(const QString& address);
     // Wraps a handler so that a run-time error is reported and the program goes on.
@@ -128,4 +131,6 @@ private:
     std::unique_ptr<shell::TrayIcon> m_tray;
     QString m_clockFormat;
     QString m_lastPreviewPath;
+    // The name of the effect the code box was last filled from, for the copy note.
+    QString m_shownEffect;
 };

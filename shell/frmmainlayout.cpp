@@ -46,6 +46,12 @@ ControlLayout tip(ControlLayout c, QString text)
     return c;
 }
 
+ControlLayout key(ControlLayout c, QString shortcut)
+{
+    c.shortcut = std::move(shortcut);
+    return c;
+}
+
 } // namespace
 
 const std::vector<ControlLayout>& frmmainLayout()
@@ -80,8 +86,10 @@ const std::vector<ControlLayout>& frmmainLayout()
         row("Imageb1", 5160, 5880, 480, 480),
         row("Imagea2", 6840, 5640, 480, 480),
         row("Imagea1", 7440, 4680, 480, 480),
-        hand(row("Imageb", 6360, 600, 480, 480), QStringLiteral("复制代码")),
-        hand(row("Imagea", 5760, 600, 480, 480), QStringLiteral("在浏览器中预览")),
+        key(hand(row("Imageb", 6360, 600, 480, 480), QStringLiteral("复制代码")),
+            QStringLiteral("Ctrl+Shift+C")),
+        key(hand(row("Imagea", 5760, 600, 480, 480), QStringLiteral("在浏览器中预览")),
+            QStringLiteral("Ctrl+Enter")),
         row("Label4", 3600, 720, 2055, 255),
         font(row("Label3", 240, 4995, 3735, 255), 10.5),
         font(row("Label2", 2520, 40, 1680, 240), 12, QColor(0xFF, 0xFF, 0xFF)),
@@ -98,6 +106,13 @@ const ControlLayout& layoutOf(const QString& name)
             return c;
     }
     throw std::out_of_range("no such control");
+}
+
+QString shownToolTip(const ControlLayout& c)
+{
+    if (c.shortcut.isEmpty())
+        return c.toolTip;
+    return c.toolTip + QStringLiteral("（") + c.shortcut + QStringLiteral("）");
 }
 
 } // namespace shell

@@ -16,6 +16,9 @@ struct ControlLayout
     platform::TwipsRect rect;
     bool visible = true;
     QString toolTip;
+    // The key that does the same as a click, told after the tooltip's words; the
+    // words alone name the control to assistive technology.
+    QString shortcut;
     bool handPointer = false;
     QString fontFamily; // empty: the window's default font
     double pointSize = 0;
@@ -25,6 +28,9 @@ struct ControlLayout
 // Every control in the order the window creates them.
 const std::vector<ControlLayout>& frmmainLayout();
 const ControlLayout& layoutOf(const QString& name);
+
+// The tooltip as shown: its words, then the shortcut in brackets when there is one.
+QString shownToolTip(const ControlLayout& c);
 
 // The window's inside, in twips.
 inline constexpr int kFormWidthTwips = 7200;

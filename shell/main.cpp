@@ -2,6 +2,7 @@
 #include "platform/runtimeerror.h"
 #include "shell/fonts.h"
 #include "shell/frmmain.h"
+#include "shell/translations.h"
 
 #include <QApplication>
 
@@ -13,6 +14,10 @@ int main(int argc, char* argv[])
     // Hidden, the window waits for its icon; only the close spot ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     shell::installFontFallbacks();
+    // The skin is drawn for one look; a desktop style could paint the controls on it
+    // in its own colours and shapes.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    shell::installQtTranslations(app);
 
     platform::QtServices services;
     Frmmain form(services, QCoreApplication::applicationDirPath());

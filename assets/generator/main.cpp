@@ -64,39 +64,34 @@ int write(const QDir &assets, const QDir &stage)
     const QString a = assets.absolutePath() + QLatin1Char('/');
     const QString s = stage.absolutePath() + QLatin1Char('/');
 
-    ok &= save(windowSkin(), a + "window.jpg", "JPG", 92);
+    ok &= save(windowSkin(), a + QStringLiteral("window.jpg"), "JPG", 92);
 
-    ok &= writeIcon(a + "moxia.ico", appIcon(32), {32, {}, std::nullopt});
+    ok &= writeIcon(a + QStringLiteral("moxia.ico"), appIcon(32), {32, {}, std::nullopt});
     out << "wrote " << a << "moxia.ico" << Qt::endl;
 
     const QImage tray = trayIcon();
-    ok &= writeIcon(a + "tray.ico", tray, {4, fitPalette16(tray), std::nullopt});
+    ok &= writeIcon(a + QStringLiteral("tray.ico"), tray, {4, fitPalette16(tray), std::nullopt});
     out << "wrote " << a << "tray.ico" << Qt::endl;
 
-    ok &= writeIcon(a + "hand.cur", handCursor(), {32, {}, QPoint(12, 1)});
+    ok &= writeIcon(a + QStringLiteral("hand.cur"), handCursor(), {32, {}, QPoint(12, 1)});
     out << "wrote " << a << "hand.cur" << Qt::endl;
 
-    ok &= save(banner(0), s + "logo0.png", "PNG");
-    ok &= save(banner(1), a + "logo1.jpg", "JPG", 92);
-    ok &= save(banner(2), a + "logo2.jpg", "JPG", 92);
+    ok &= save(banner(0), s + QStringLiteral("logo0.png"), "PNG");
+    ok &= save(banner(1), a + QStringLiteral("logo1.jpg"), "JPG", 92);
+    ok &= save(banner(2), a + QStringLiteral("logo2.jpg"), "JPG", 92);
     for (int n = 2; n <= 5; ++n)
         ok &= save(siteLogo(n), s + QStringLiteral("image%1.png").arg(n), "PNG");
 
-    ok &= save(roundButton(false, false), a + "imagea1.jpg", "JPG", 95);
-    ok &= save(roundButton(false, true), a + "imagea2.jpg", "JPG", 95);
-    ok &= save(roundButton(true, false), a + "imageb1.jpg", "JPG", 95);
-    ok &= save(roundButton(true, true), a + "imageb2.jpg", "JPG", 95);
+    ok &= save(roundButton(false, false), a + QStringLiteral("imagea1.jpg"), "JPG", 95);
+    ok &= save(roundButton(false, true), a + QStringLiteral("imagea2.jpg"), "JPG", 95);
+    ok &= save(roundButton(true, false), a + QStringLiteral("imageb1.jpg"), "JPG", 95);
+    ok &= save(roundButton(true, true), a + QStringLiteral("imageb2.jpg"), "JPG", 95);
 
     assets.mkpath(QStringLiteral("icons"));
     for (int size : {48, 128, 256})
         ok &= save(appIcon(size), a + QStringLiteral("icons/moxia-%1.png").arg(size), "PNG");
-    ok &= saveText(a + "icons/moxia.svg", appIconSvg());
+    ok &= saveText(a + QStringLiteral("icons/moxia.svg"), appIconSvg());
 
-    QString qrc = QStringLiteral("<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n  <qresource prefix=\"/assets\">\n");
-    for (const Expected &e : pictures)
-        qrc += QStringLiteral("    <file>%1</file>\n").arg(QLatin1String(e.file));
-    qrc += QStringLiteral("  </qresource>\n</RCC>\n");
-    ok &= saveText(a + "assets.qrc", qrc);
     return ok ? 0 : 1;
 }
 
@@ -133,7 +128,7 @@ int check(const QDir &assets)
         }
         out << (ok ? "ok   " : "BAD  ") << e.file << ": " << fmt << ' ' << size.width() << 'x'
             << size.height() << (clear ? " with transparency" : " opaque") << extra
-            << (r.error() != QImageReader::UnknownError ? " (" + r.errorString() + ")" : QString())
+            << (r.error() != QImageReader::UnknownError ? QStringLiteral(" (%1)").arg(r.errorString()) : QString())
             << Qt::endl;
         bad += ok ? 0 : 1;
     }

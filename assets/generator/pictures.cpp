@@ -19,12 +19,6 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-QColor withAlpha(QColor c, int a)
-{
-    c.setAlpha(a);
-    return c;
-}
-
 // Smooth value noise on a lattice of cellX × cellY pixels; long flat cells
 // give the dry-brush streaks, square ones the grain and the body texture.
 class ValueNoise {

@@ -36,6 +36,11 @@ void check(QByteArrayView stored, int key)
         require(at >= last && at <= bytes.plain.size());
         last = at;
     }
+    last = 0;
+    for (const qsizetype at : bytes.restartAt) {
+        require(at >= last && at <= bytes.plain.size());
+        last = at;
+    }
     // Only a file that ends on a first byte counts as cut off.
     if (bytes.truncated) {
         const auto lastByte = static_cast<unsigned char>(stored.back());

@@ -110,10 +110,9 @@ void HostileFixture::choose(const QString& caption)
 void HostileFixture::open(int row)
 {
     platform::ListBox* list = form().List1;
-    if (list->currentRow() == row)
-        emit list->Click();
-    else
-        list->setCurrentRow(row);
+    // The list raises Click only for the user's own moves; the code selects, then clicks.
+    list->setCurrentRow(row);
+    emit list->Click();
 }
 
 bool HostileFixture::listMatchesFiles(QString* why)

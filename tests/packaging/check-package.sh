@@ -65,7 +65,7 @@ needs_package() {
 }
 # What the program needs without linking it: its window's platform plugin, the fonts of
 # its Chinese texts, the hand-off of the preview page to the browser.
-for package in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-noto-cjk xdg-utils; do
+for package in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-noto-cjk qt6-translations-l10n xdg-utils; do
     needs_package "$package"
 done
 

@@ -164,42 +164,57 @@ class Session:
         self.xlib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         self.xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
 
-        self.start("openbox", ["openbox", "--sm-disable"])
+        # The window manager and the panel read their own configuration and theme
+        # from the system's folders; only the program and its opener are kept apart.
+        desktop_env = {k: v for k, v in self.env.items()
+                       if k not in ("XDG_CONFIG_DIRS", "XDG_DATA_DIRS")}
+        self.start("openbox", ["openbox", "--sm-disable"], env=desktop_env)
         wait_for("openbox to manage the screen", lambda: self.selection_owner("WM_S0"))
         say("window manager: openbox runs")
 
         self.start("trayer", ["trayer", "--edge", "top", "--align", "right",
                               "--widthtype", "request", "--height", "32",
                               "--SetDockType", "true", "--SetPartialStrut", "false",
-                              "--transparent", "false"])
+                              "--transparent", "false"], env=desktop_env)
         wait_for("trayer to own the notification area",
                  lambda: self.selection_owner("_NET_SYSTEM_TRAY_S0"))
         self.tray_panel = wait_for("trayer's panel window", self.find_tray_panel)
         say(f"notification area: trayer runs, panel window {self.tray_panel}")
 
     def session_env(self):
-        env = dict(os.environ)
-        # Nothing of the desktop this script may have been started from leaks in:
-        # no desktop name (xdg-open would use that desktop's opener), no session
-        # bus (Qt would look there for a notification area first).
-        for name in ["XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
-                     "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION", "KDE_SESSION_VERSION",
-                     "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORMTHEME",
-                     "XAUTHORITY", "BROWSER", "XDG_CONFIG_HOME", "XDG_DATA_HOME"]:
-            env.pop(name, None)
+        # Nothing of the machine or the desktop this script was started from leaks
+        # in: the session gets its own home, locale, runtime and XDG folders, no
+        # desktop name (xdg-open would use that desktop's opener), no session bus
+        # (Qt would look there for a notification area first), no system-wide
+        # application list and no mailcap (either could open our pages elsewhere).
         home = os.path.join(self.temp, "home")
         runtime = os.path.join(self.temp, "runtime")
+        empty = os.path.join(self.temp, "empty")
         os.makedirs(home)
         os.makedirs(runtime, mode=0o700)
-        env.update({
+        os.makedirs(empty)
+        mailcap = os.path.join(self.temp, "mailcap")
+        open(mailcap, "w").close()
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/local/bin:/usr/bin:/bin"),
+            "LANG": "C.UTF-8",
             "DISPLAY": self.display,
             "QT_QPA_PLATFORM": "xcb",
             "HOME": home,
             "XDG_RUNTIME_DIR": runtime,
             "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+            "XDG_CONFIG_DIRS": empty,
+            "XDG_DATA_DIRS": empty,
+            "MAILCAPS": mailcap,
             # A bus that does not exist: no search, no automatic start of one.
             "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(self.temp, "no-bus"),
-        })
+        }
+        # Sanitizer builds read their options from the environment.
+        for name, value in os.environ.items():
+            if name.endswith("SAN_OPTIONS"):
+                env[name] = value
         return env
 
     def selection_owner(self, selection):
@@ -394,42 +409,38 @@ class Recorder:
         self.seen = set()
 
     def install(self):
-        """Makes xdg-open, and so the program, hand pages to the recorder."""
+        """Makes xdg-open, and so the program, hand pages to the recorder.
+
+        Both of xdg-open's roads lead here, whatever the machine has installed:
+        the private handler list when it can tell the page's type, $BROWSER when
+        it cannot (no file(1) on the machine, say)."""
         env = self.session.env
         env["BROWSER"] = self.path
-        default = self.session.run("xdg-mime", "query", "default", "text/html",
-                                   check_status=False).strip()
-        if not default and not shutil.which("run-mailcap"):
-            say("  xdg-open knows no HTML handler here, so it goes to $BROWSER")
-        else:
-            # xdg-open asks the desktop's handler for text/html before it ever
-            # looks at $BROWSER; a private handler list puts the recorder first.
-            say(f"  xdg-open would hand HTML to {default or 'run-mailcap'} before "
-                "$BROWSER: giving it a private handler instead")
-            config = os.path.join(self.session.temp, "xdg-config")
-            data = os.path.join(self.session.temp, "xdg-data")
-            os.makedirs(config)
-            os.makedirs(os.path.join(data, "applications"))
-            entry = "moxia-page-recorder.desktop"
-            with open(os.path.join(data, "applications", entry), "w") as f:
-                f.write(DESKTOP_ENTRY.format(recorder=self.path))
-            with open(os.path.join(config, "mimeapps.list"), "w") as f:
-                f.write("[Default Applications]\n")
-                for mime in ["text/html", "x-scheme-handler/http", "x-scheme-handler/https"]:
-                    f.write(f"{mime}={entry}\n")
-            env["XDG_CONFIG_HOME"] = config
-            env["XDG_DATA_HOME"] = data
-            now = self.session.run("xdg-mime", "query", "default", "text/html").strip()
-            check(now == entry, f"xdg-mime now names the recorder for text/html ({now})")
+        applications = os.path.join(env["XDG_DATA_HOME"], "applications")
+        os.makedirs(applications)
+        os.makedirs(env["XDG_CONFIG_HOME"], exist_ok=True)
+        entry = "moxia-page-recorder.desktop"
+        with open(os.path.join(applications, entry), "w") as f:
+            f.write(DESKTOP_ENTRY.format(recorder=self.path))
+        with open(os.path.join(env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\n")
+            for mime in ["text/html", "x-scheme-handler/http", "x-scheme-handler/https"]:
+                f.write(f"{mime}={entry}\n")
+        now = self.session.run("xdg-mime", "query", "default", "text/html").strip()
+        check(now == entry, f"xdg-mime names the recorder for text/html ({now})")
 
+        # A whole document, as the program writes: a bare fragment is plain text
+        # to file(1), and plain text goes elsewhere.
         probe = os.path.join(self.session.temp, "probe.html")
+        content = ("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                   "<title>probe</title>\n</head>\n<body>\n<p>probe</p>\n</body>\n</html>\n")
         with open(probe, "w") as f:
-            f.write("<p>probe</p>\n")
+            f.write(content)
         opener = self.session.start("xdg-open-probe", ["xdg-open", probe])
         target, page = self.wait_next("xdg-open to hand the probe page to the recorder")
         self.session.stop(opener)
         check(os.path.realpath(self.local_path(target)) == os.path.realpath(probe)
-              and page == b"<p>probe</p>\n", "xdg-open hands a local page to the recorder")
+              and page == content.encode(), "xdg-open hands a local page to the recorder")
 
     @staticmethod
     def local_path(target):
@@ -500,7 +511,13 @@ def step_copy(session, program, program_dir, source_dir, clipboard):
     wait_for("the effect list to fill", lambda: program.grab(LIST_AREA) != before)
     say("  ok: the effect list filled")
 
+    # Focus moving through the controls is not a choice: the sites panel stays
+    # until an effect is really picked.
     panel = program.grab(RIGHT_PANEL)
+    session.xdotool("key", "--delay", "150", *(["Tab"] * 4))
+    check(stays_still(program, RIGHT_PANEL, 1.0, 5.0) and program.grab(RIGHT_PANEL) == panel,
+          "tabbing through the controls leaves the sites panel showing")
+
     program.click(LIST_FIRST_ITEM)
     wait_for("the code box to replace the sites panel",
              lambda: program.grab(RIGHT_PANEL) != panel)

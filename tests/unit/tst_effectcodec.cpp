@@ -12,7 +12,9 @@ private slots:
     void decodesWholeCharacters_data();
     void decodesWholeCharacters();
     void fileEndingInsideCharacter();
+    void codeWithoutCharacterBecomesReplacement_data();
     void codeWithoutCharacterBecomesReplacement();
+    void pairThatIsNoCharacterKeepsNeighbours();
     void parsesKey_data();
     void parsesKey();
     void refusesWhatCannotReadBack_data();
@@ -61,15 +63,48 @@ void TestEffectCodec::fileEndingInsideCharacter()
     QVERIFY(decodeStored(QByteArray("\xc4"), 2).truncated);
 }
 
+void TestEffectCodec::codeWithoutCharacterBecomesReplacement_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    const QString r(QChar::ReplacementCharacter);
+
+    // With a negative key a one-byte code can rise above 255: no character has it.
+    QTest::newRow("code above 255")
+        << QByteArray("a\xff" "b") << -5 << QStringLiteral("f") + r + QStringLiteral("g");
+    // Stored 0xFF is a one-byte character; less the key it is the lone first byte 0xFD,
+    // which must not swallow the letter after it.
+    QTest::newRow("lone first byte before letters")
+        << QByteArray("\xff" "CC") << 2 << r + QStringLiteral("AA");
+    QTest::newRow("lone first byte before a pair")
+        << QByteArray("\xff\xc4\xad") << 2 << r + QStringLiteral("墨");
+    QTest::newRow("lone first byte at the end")
+        << QByteArray("c\xff") << 2 << QStringLiteral("a") + r;
+    QTest::newRow("two lone first bytes")
+        << QByteArray("\xff\xff" "c") << 2 << r + r + QStringLiteral("a");
+}
+
 void TestEffectCodec::codeWithoutCharacterBecomesReplacement()
 {
-    // With a negative key a one-byte code can rise above 255: no character has it.
-    const QString text = decodeEffect(QByteArray("a\xff" "b"), -5);
-    QCOMPARE(text, QStringLiteral("f") + QChar::ReplacementCharacter + QStringLiteral("g"));
-    // A stored pair that is no code page 936 character does not take its neighbours along.
-    const QString pair = decodeEffect(QByteArray("c\x81\x02" "c"), 2);
-    QVERIFY(pair.startsWith(QLatin1Char('a')));
-    QVERIFY(pair.endsWith(QLatin1Char('a')));
+    QFETCH(QByteArray, stored);
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QCOMPARE(decodeEffect(stored, key), text);
+}
+
+void TestEffectCodec::pairThatIsNoCharacterKeepsNeighbours()
+{
+    // 0x81 0x02 less 2 is 0x81 0x00, and 0x81 0x32 less 2 is 0x81 0x30: a first byte
+    // with a second that cannot follow it. What the converter makes of them is its
+    // own affair; the letters around them stay.
+    for (const QByteArray& stored :
+         {QByteArray("c\x81\x02" "c", 4), QByteArray("c\x81\x32" "c")}) {
+        const QString text = decodeEffect(stored, 2);
+        QVERIFY2(text.startsWith(QLatin1Char('a')), qPrintable(text));
+        QVERIFY2(text.endsWith(QLatin1Char('a')), qPrintable(text));
+        QVERIFY2(text.contains(QChar::ReplacementCharacter), qPrintable(text));
+    }
 }
 
 void TestEffectCodec::parsesKey_data()

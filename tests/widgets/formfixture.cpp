@@ -36,10 +36,9 @@ void FormFixture::choose(const QString& caption)
 
 void FormFixture::open(int row)
 {
-    if (m_form->List1->currentRow() == row)
-        emit m_form->List1->Click();
-    else
-        m_form->List1->setCurrentRow(row);
+    // The list raises Click only for the user's own moves; the code selects, then clicks.
+    m_form->List1->setCurrentRow(row);
+    emit m_form->List1->Click();
 }
 
 void FormFixture::mouse(QTest::MouseAction action, QWidget* target, Qt::MouseButton button,

@@ -33,7 +33,7 @@ public:
     // Picks a category the way the chooser reports it: the text, then Click
     // through the runtime, so a failure ends up in services.errors.
     void choose(const QString& caption);
-    // Selects an effect; the list raises Click through the runtime.
+    // Selects an effect and raises the list's Click, as a click on it does.
     void open(int row);
 
     // Mouse input sent to the window at a point of target (its centre when at

@@ -1,10 +1,12 @@
 #include "formfixture.h"
 
+#include "platform/combobox.h"
 #include "platform/image.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/textbox.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -34,6 +36,8 @@ private slots:
     void emptyEffectFile();
     void fileGoneSinceListing();
     void clickOnTheListOpens();
+    void onlyTheUsersMovesOpen_data();
+    void onlyTheUsersMovesOpen();
 
 private:
     std::unique_ptr<FormFixture> m_fx;
@@ -144,6 +148,67 @@ void TestEffectLoading::clickOnTheListOpens()
     QCOMPARE(form.Text1->text(), kRainbow);
     QVERIFY(form.Text1->isVisible());
     QVERIFY(!form.Image2->isVisible());
+}
+
+void TestEffectLoading::onlyTheUsersMovesOpen_data()
+{
+    // Steps after the list took the focus by the keyboard, one word each.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("opened"); // the row whose code the box then shows; -1: none
+
+    QTest::newRow("focus alone") << QStringList() << -1;
+    QTest::newRow("right click on an item") << QStringList{QStringLiteral("right")} << -1;
+    QTest::newRow("middle click on an item") << QStringList{QStringLiteral("middle")} << -1;
+    QTest::newRow("right double-click") << QStringList{QStringLiteral("rightdouble")} << -1;
+    QTest::newRow("first Down") << QStringList{QStringLiteral("down")} << 0;
+    QTest::newRow("Down twice") << QStringList{QStringLiteral("down"), QStringLiteral("down")} << 1;
+    QTest::newRow("left click") << QStringList{QStringLiteral("left")} << 1;
+    QTest::newRow("right click after a left click")
+        << QStringList{QStringLiteral("left"), QStringLiteral("up"), QStringLiteral("right")} << 0;
+}
+
+void TestEffectLoading::onlyTheUsersMovesOpen()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, opened);
+    Frmmain& form = m_fx->form();
+    QVERIFY(m_fx->show());
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    // The user picked the category, so the focus is in the chooser; Shift+Tab goes back
+    // to the freshly filled list.
+    form.Combo1->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.List1));
+    QCOMPARE(form.List1->currentRow(), -1);
+
+    QListWidget* list = form.List1;
+    const QPoint onRow1 = list->visualItemRect(list->item(1)).center();
+    for (const QString& step : steps) {
+        if (step == QLatin1String("left"))
+            m_fx->mouse(QTest::MouseClick, list->viewport(), Qt::LeftButton, onRow1);
+        else if (step == QLatin1String("right"))
+            m_fx->mouse(QTest::MouseClick, list->viewport(), Qt::RightButton, onRow1);
+        else if (step == QLatin1String("middle"))
+            m_fx->mouse(QTest::MouseClick, list->viewport(), Qt::MiddleButton, onRow1);
+        else if (step == QLatin1String("rightdouble"))
+            m_fx->mouse(QTest::MouseDClick, list->viewport(), Qt::RightButton, onRow1);
+        else if (step == QLatin1String("down"))
+            QTest::keyClick(list, Qt::Key_Down);
+        else if (step == QLatin1String("up"))
+            QTest::keyClick(list, Qt::Key_Up);
+    }
+    QVERIFY(m_fx->services.errors.isEmpty());
+    if (opened < 0) {
+        QVERIFY(form.Text1->isHidden());
+        QVERIFY(!form.Label5->isHidden());
+        QCOMPARE(form.List1->listIndex(), -1);
+        QVERIFY(form.List1->selectedItems().isEmpty());
+        return;
+    }
+    QCOMPARE(form.List1->listIndex(), opened);
+    verifyPanelGone(form);
+    const QString expected = opened == m_rainbow ? kRainbow : opened == m_short ? kShort : QString();
+    QCOMPARE(form.Text1->text(), expected);
 }
 
 QTEST_MAIN(TestEffectLoading)

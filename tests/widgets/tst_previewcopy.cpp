@@ -3,6 +3,7 @@
 #include "formfixture.h"
 
 #include "browser/previewpage.h"
+#include "platform/combobox.h"
 #include "platform/image.h"
 #include "platform/listbox.h"
 #include "platform/textbox.h"
@@ -10,9 +11,11 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QTest>
 
 namespace {
@@ -48,6 +51,10 @@ private slots:
     void copyPutsExactlyTheBoxOnTheClipboard();
     void hoverPictures();
     void hoverPicturesFollowThePointer();
+    void notesSayWhatHappened_data();
+    void notesSayWhatHappened();
+    void keysDoWhatTheButtonsDo_data();
+    void keysDoWhatTheButtonsDo();
 
 private:
     QString samplePath() const { return m_fx->folder.path() + QStringLiteral("/sample.htm"); }
@@ -66,6 +73,7 @@ void TestPreviewCopy::init()
 
 void TestPreviewCopy::cleanup()
 {
+    QToolTip::hideText();
     m_fx.reset();
     if (m_cacheHomeBefore.isNull())
         qunsetenv("XDG_CACHE_HOME");
@@ -254,6 +262,113 @@ void TestPreviewCopy::hoverPicturesFollowThePointer()
     QCOMPARE(form.Imageb->picture().cacheKey(), b2);
     m_fx->hover(&form, QPoint(300, 340));
     QCOMPARE(form.Imageb->picture().cacheKey(), b1);
+}
+
+void TestPreviewCopy::notesSayWhatHappened_data()
+{
+    QTest::addColumn<bool>("opened"); // an effect was opened first
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("shellAnswer");
+    QTest::addColumn<QString>("note");
+
+    const QString chooseFirst = QStringLiteral("请先选择一个特效");
+    QTest::newRow("preview before an effect") << false << QStringLiteral("Imagea") << 42 << chooseFirst;
+    QTest::newRow("copy before an effect") << false << QStringLiteral("Imageb") << 42 << chooseFirst;
+    QTest::newRow("preview") << true << QStringLiteral("Imagea") << 42
+                             << QStringLiteral("已在浏览器中打开");
+    // The shell did not take the page: no word of success.
+    QTest::newRow("preview the shell refused")
+        << true << QStringLiteral("Imagea") << 2 << QStringLiteral("无法在浏览器中打开预览页");
+    // 11 characters: <p>, 原文, </p>, CR LF.
+    QTest::newRow("copy") << true << QStringLiteral("Imageb") << 42
+                          << QStringLiteral("已复制「效果.htm」（11 个字符）");
+}
+
+void TestPreviewCopy::notesSayWhatHappened()
+{
+    QFETCH(bool, opened);
+    QFETCH(QString, button);
+    QFETCH(int, shellAnswer);
+    QFETCH(QString, note);
+    Frmmain& form = m_fx->form();
+    if (opened) {
+        QVERIFY(m_fx->folder.addEffect(QStringLiteral("a001"), QStringLiteral("效果.htm"),
+                                       QStringLiteral("<p>原文</p>\r\n")));
+        m_fx->choose(QStringLiteral("常用特效"));
+        m_fx->open(0);
+    }
+    QVERIFY(m_fx->show());
+    m_fx->services.shellResult = shellAnswer;
+    auto* target = form.findChild<platform::Image*>(button);
+    m_fx->hover(target); // the pointer on the button lights it before any click
+    const QString tipBefore = target->toolTip();
+    const QImage pictureBefore = target->picture().toImage();
+    const QString codeBefore = form.Text1->text();
+
+    m_fx->mouse(QTest::MouseClick, target, Qt::LeftButton);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), note);
+    // A note, not a change: the button keeps its tooltip and picture, the box its text.
+    QCOMPARE(target->toolTip(), tipBefore);
+    QCOMPARE(target->picture().toImage(), pictureBefore);
+    QCOMPARE(form.Text1->text(), codeBefore);
+    QCOMPARE(form.Text1->isHidden(), !opened);
+    QVERIFY(m_fx->services.errors.isEmpty());
+}
+
+void TestPreviewCopy::keysDoWhatTheButtonsDo_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<QString>("does"); // preview, copy, hide or nothing
+
+    const int ctrl = Qt::ControlModifier;
+    const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const int ctrlKeypad = Qt::ControlModifier | Qt::KeypadModifier;
+    QTest::newRow("Ctrl+Enter in the code box")
+        << QStringLiteral("Text1") << int(Qt::Key_Return) << ctrl << true << QStringLiteral("preview");
+    QTest::newRow("Ctrl+keypad Enter in the list")
+        << QStringLiteral("List1") << int(Qt::Key_Enter) << ctrlKeypad << true << QStringLiteral("preview");
+    QTest::newRow("Ctrl+Shift+C in the code box")
+        << QStringLiteral("Text1") << int(Qt::Key_C) << ctrlShift << true << QStringLiteral("copy");
+    QTest::newRow("Ctrl+Shift+C in the chooser")
+        << QStringLiteral("Combo1") << int(Qt::Key_C) << ctrlShift << true << QStringLiteral("copy");
+    QTest::newRow("Esc")
+        << QStringLiteral("List1") << int(Qt::Key_Escape) << 0 << true << QStringLiteral("hide");
+    QTest::newRow("Esc without a notification area")
+        << QStringLiteral("List1") << int(Qt::Key_Escape) << 0 << false << QStringLiteral("nothing");
+    // Plain Enter in the code box is a line break, nothing more.
+    QTest::newRow("Enter in the code box")
+        << QStringLiteral("Text1") << int(Qt::Key_Return) << 0 << true << QStringLiteral("nothing");
+}
+
+void TestPreviewCopy::keysDoWhatTheButtonsDo()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, tray);
+    QFETCH(QString, does);
+    m_fx = std::make_unique<FormFixture>();
+    m_fx->services.trayAvailable = tray;
+    Frmmain& form = m_fx->load();
+    QVERIFY(m_fx->folder.addEffect(QStringLiteral("a001"), QStringLiteral("e.htm"),
+                                   QStringLiteral("<p>键</p>")));
+    m_fx->choose(QStringLiteral("常用特效"));
+    m_fx->open(0);
+    QVERIFY(m_fx->show());
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    form.findChild<QWidget*>(focus)->setFocus(Qt::OtherFocusReason);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(m_fx->services.shellCalls.size(), does == QLatin1String("preview") ? 1 : 0);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             does == QLatin1String("copy") ? QStringLiteral("<p>键</p>") : QStringLiteral("before"));
+    QCOMPARE(form.isHidden(), does == QLatin1String("hide"));
+    QVERIFY(m_fx->services.errors.isEmpty());
 }
 
 QTEST_MAIN(TestPreviewCopy)

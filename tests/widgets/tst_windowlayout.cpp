@@ -10,7 +10,11 @@
 #include "platform/timercontrol.h"
 #include "platform/twips.h"
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,20 +42,27 @@ private slots:
     void pressesThatMoveTheWindow_data();
     void pressesThatMoveTheWindow();
     void onlyTheRightButtonSwitchesTheClock();
+    void creditsFrameKeepsItsBorder();
+    void tabChain_data();
+    void tabChain();
+    void coloursIgnoreADarkTheme();
 
 private:
     std::unique_ptr<FormFixture> m_fx;
+    QPalette m_palette;
 };
 
 void TestWindowLayout::init()
 {
     platform::overrideTwipsPerPixel(15);
+    m_palette = QApplication::palette();
     m_fx = std::make_unique<FormFixture>();
 }
 
 void TestWindowLayout::cleanup()
 {
     m_fx.reset();
+    QApplication::setPalette(m_palette);
     platform::overrideTwipsPerPixel(0);
 }
 
@@ -85,7 +96,7 @@ void TestWindowLayout::controlAtCreation_data()
     row("Combo1", {88, 48, 145, 20}, true, false, false, false, noTip, noCaption, none, 0);
     row("List1", {16, 80, 121, 172}, true, false, false, false, noTip, noCaption, none, 0);
     row("Text1", {464, 72, 324, 193}, false, true, false, false, noTip, noCaption, none, 0);
-    row("Label10", {416, 0, 25, 25}, true, false, false, true, QStringLiteral("最小化"), QString(),
+    row("Label10", {416, 0, 25, 25}, true, false, false, true, QStringLiteral("最小化（Esc）"), QString(),
         none, 0);
     row("Label9", {400, 333, 65, 17}, true, false, false, false, QStringLiteral("按右键停止计时"),
         QString(), QColor(0xFF, 0, 0), 0);
@@ -104,9 +115,9 @@ void TestWindowLayout::controlAtCreation_data()
     row("Imageb1", {344, 392, 32, 32}, true, true, false, false, noTip, noCaption, none, 0);
     row("Imagea2", {456, 376, 32, 32}, true, true, false, false, noTip, noCaption, none, 0);
     row("Imagea1", {496, 312, 32, 32}, true, true, false, false, noTip, noCaption, none, 0);
-    row("Imageb", {424, 40, 32, 32}, true, false, false, true, QStringLiteral("复制代码"), noCaption,
+    row("Imageb", {424, 40, 32, 32}, true, false, false, true, QStringLiteral("复制代码（Ctrl+Shift+C）"), noCaption,
         none, 0);
-    row("Imagea", {384, 40, 32, 32}, true, false, false, true, QStringLiteral("在浏览器中预览"),
+    row("Imagea", {384, 40, 32, 32}, true, false, false, true, QStringLiteral("在浏览器中预览（Ctrl+Enter）"),
         noCaption, none, 0);
     row("Label4", {240, 48, 137, 17}, true, false, false, false, noTip, QString(), none, 0);
     row("Label3", {16, 333, 249, 17}, true, false, false, false, noTip, QString(), none, 10.5);
@@ -249,6 +260,161 @@ void TestWindowLayout::onlyTheRightButtonSwitchesTheClock()
     m_fx->mouse(QTest::MouseClick, form.Label9, Qt::RightButton);
     QVERIFY(form.Timer1->enabled());
     QCOMPARE(m_fx->services.moves.size(), 2);
+}
+
+namespace {
+
+// The control a focus widget belongs to: the chooser's line edit counts as the chooser.
+QWidget* focusedControl(Frmmain& form)
+{
+    QWidget* w = QApplication::focusWidget();
+    while (w && w->parentWidget() != &form)
+        w = w->parentWidget();
+    return w;
+}
+
+} // namespace
+
+void TestWindowLayout::creditsFrameKeepsItsBorder()
+{
+    Frmmain& form = m_fx->load();
+    QVERIFY(m_fx->show());
+    form.Timer2->setEnabled(false);
+    platform::PictureBox* frame = form.Picture1;
+    const QColor green(0xC0, 0xFF, 0xC0);
+    const int border = frame->frameWidth();
+    QCOMPARE(border, 2);
+
+    // The credits are measured from the inside and cut off by it, never by the border.
+    QCOMPARE(form.Label6->parentWidget()->geometry(), frame->contentsRect());
+    QCOMPARE(form.Label6->parentWidget()->pos(), QPoint(border, border));
+    QCOMPARE(form.Label6->x(), 0);
+    // In the same face as the rest of the window: no second Chinese face is loaded.
+    QCOMPARE(QFontInfo(form.Label6->font()).family(), QFontInfo(form.Label4->font()).family());
+
+    // With the text over the whole inside, every border pixel still shows the sunken
+    // edge: darker at the top and left than at the bottom and right.
+    form.Label6->setTop(0);
+    const QImage image = frame->grab().toImage();
+    const int w = image.width();
+    const int h = image.height();
+    for (int i = 0; i < border; ++i) {
+        for (int x = i; x < w - i; ++x) {
+            QVERIFY2(image.pixelColor(x, i) != green, qPrintable(QString::number(x)));
+            QVERIFY2(image.pixelColor(x, h - 1 - i) != green, qPrintable(QString::number(x)));
+        }
+        for (int y = i; y < h - i; ++y) {
+            QVERIFY2(image.pixelColor(i, y) != green, qPrintable(QString::number(y)));
+            QVERIFY2(image.pixelColor(w - 1 - i, y) != green, qPrintable(QString::number(y)));
+        }
+    }
+    QVERIFY(qGray(image.pixel(0, h / 2)) < qGray(image.pixel(w - 1, h / 2)));
+    QVERIFY(qGray(image.pixel(w / 2, 0)) < qGray(image.pixel(w / 2, h - 1)));
+
+    // The label is transparent: between and around its letters the frame's green shows.
+    int greenPixels = 0;
+    int inside = 0;
+    for (int y = border; y < h - border; ++y) {
+        for (int x = border; x < w - border; ++x) {
+            ++inside;
+            greenPixels += image.pixelColor(x, y) == green ? 1 : 0;
+        }
+    }
+    QVERIFY2(greenPixels > inside / 2,
+             qPrintable(QStringLiteral("%1 of %2").arg(greenPixels).arg(inside)));
+    QVERIFY(greenPixels < inside); // and the text is drawn
+}
+
+void TestWindowLayout::tabChain_data()
+{
+    QTest::addColumn<bool>("codeShown");
+    QTest::addColumn<QStringList>("order"); // from the list on, Tab by Tab, back to the list
+
+    QTest::newRow("at start") << false
+                              << QStringList{QStringLiteral("Combo1"), QStringLiteral("Picture1"),
+                                             QStringLiteral("List1")};
+    QTest::newRow("code box shown")
+        << true
+        << QStringList{QStringLiteral("Combo1"), QStringLiteral("Picture1"),
+                       QStringLiteral("Text1"), QStringLiteral("List1")};
+}
+
+void TestWindowLayout::tabChain()
+{
+    QFETCH(bool, codeShown);
+    QFETCH(QStringList, order);
+    Frmmain& form = m_fx->load();
+    QVERIFY(m_fx->show());
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    if (codeShown)
+        form.Text1->show();
+    form.List1->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(focusedControl(form), static_cast<QWidget*>(form.List1));
+
+    QStringList visited;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* w = focusedControl(form);
+        visited << (w ? w->objectName() : QStringLiteral("(none)"));
+    }
+    QCOMPARE(visited, order);
+    // Shift+Tab walks the same way back.
+    QStringList back;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QWidget* w = focusedControl(form);
+        back << (w ? w->objectName() : QStringLiteral("(none)"));
+    }
+    QStringList expectedBack = order;
+    std::reverse(expectedBack.begin(), expectedBack.end());
+    expectedBack.removeFirst();
+    expectedBack << QStringLiteral("List1");
+    QCOMPARE(back, expectedBack);
+}
+
+void TestWindowLayout::coloursIgnoreADarkTheme()
+{
+    QPalette dark;
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button,
+                                           QPalette::AlternateBase, QPalette::ToolTipBase})
+        dark.setColor(role, QColor(0x20, 0x20, 0x20));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text,
+                                           QPalette::ButtonText, QPalette::ToolTipText})
+        dark.setColor(role, QColor(0xF0, 0xF0, 0xF0));
+    dark.setColor(QPalette::Highlight, QColor(0x80, 0x40, 0x00));
+
+    // A theme set before the window is made and one changed while it is open.
+    for (const bool before : {true, false}) {
+        m_fx = std::make_unique<FormFixture>();
+        if (before)
+            QApplication::setPalette(dark);
+        Frmmain& form = m_fx->load();
+        QVERIFY(m_fx->show());
+        if (!before)
+            QApplication::setPalette(dark);
+        QCoreApplication::processEvents();
+
+        const QColor black(0, 0, 0);
+        const QColor white(0xFF, 0xFF, 0xFF);
+        // Labels without a colour of their own: the system text colour of the design.
+        QCOMPARE(form.Label1->palette().color(QPalette::WindowText), black);
+        QCOMPARE(form.Label4->palette().color(QPalette::WindowText), black);
+        // Coloured labels keep their colours.
+        QCOMPARE(form.Label9->palette().color(QPalette::WindowText), QColor(0xFF, 0, 0));
+        QCOMPARE(form.Label6->palette().color(QPalette::WindowText), QColor(0x40, 0x40, 0x40));
+        // The boxes: white with black text, the code box too.
+        for (QWidget* box : std::initializer_list<QWidget*>{form.List1, form.Combo1, form.Text1}) {
+            QCOMPARE(box->palette().color(QPalette::Base), white);
+            QCOMPARE(box->palette().color(QPalette::Text), black);
+            QVERIFY(box->palette().color(QPalette::Highlight) != dark.color(QPalette::Highlight));
+        }
+        QCOMPARE(form.Picture1->palette().color(QPalette::Window), QColor(0xC0, 0xFF, 0xC0));
+        // And on screen: the list's inside is drawn white.
+        const QImage list = form.List1->viewport()->grab().toImage();
+        QCOMPARE(list.pixelColor(list.width() / 2, list.height() / 2), white);
+        m_fx.reset();
+        QApplication::setPalette(m_palette);
+    }
 }
 
 QTEST_MAIN(TestWindowLayout)

@@ -1,5 +1,9 @@
 #include "browser/categories.h"
 
+#include "browser/effectcodec.h"
+
+#include <QUrl>
+
 namespace browser {
 
 const std::array<Category, 9>& categories()
@@ -38,6 +42,14 @@ QString programPath(const QString& programFolder, const QString& literal)
     QString tail = literal;
     tail.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return programFolder + tail;
+}
+
+QByteArray shellPath(const QString& path)
+{
+    const QByteArray narrow = toCodePage936(path);
+    if (fromCodePage936(narrow) == path)
+        return narrow;
+    return QUrl::fromLocalFile(path).toEncoded();
 }
 
 } // namespace browser

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -27,5 +28,10 @@ QString countCaption(qsizetype count);
 
 // Joins a literal such as "\data\a001" to the program folder with the local separator.
 QString programPath(const QString& programFolder, const QString& literal);
+
+// A path as the shell's 8-bit call takes it: in code page 936 where that form reads
+// back as the same path; otherwise as a file URL, plain ASCII, which names the same
+// file instead of one with '?' in place of the characters code page 936 lacks.
+QByteArray shellPath(const QString& path);
 
 } // namespace browser

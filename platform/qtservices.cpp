@@ -39,11 +39,14 @@ qint32 QtServices::ShellExecuteA(qint32, const char* operation, const QByteArray
     // handler for it. The desktop decides on the browser window's size.
     if (operation && qstrcmp(operation, "open") != 0)
         return 0;
+    // A path that code page 936 cannot spell comes as a file URL in plain ASCII, so
+    // that the real file opens and not one named with '?' in place of its characters.
     const QString target = browser::fromCodePage936(file);
     const QUrl url = QUrl(target, QUrl::StrictMode);
-    const bool isWebAddress = url.isValid() && (url.scheme() == QLatin1String("http")
-                                                || url.scheme() == QLatin1String("https"));
-    const bool ok = QDesktopServices::openUrl(isWebAddress ? url : QUrl::fromLocalFile(target));
+    const bool isUrl = url.isValid()
+        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")
+            || url.scheme() == QLatin1String("file"));
+    const bool ok = QDesktopServices::openUrl(isUrl ? url : QUrl::fromLocalFile(target));
     return ok ? 42 : 0;
 }
 

@@ -424,7 +424,7 @@ void Frmmain::Imagea_Click()
     }
     m_lastPreviewPath = shell::writePreviewPage(m_programFolder, Text3->text(), Text1->text());
     const qint32 answer = m_services.ShellExecuteA(
-        0, nullptr, browser::toCodePage936(m_lastPreviewPath), nullptr, nullptr, SW_SHOWMAXIMIZED);
+        0, nullptr, browser::shellPath(m_lastPreviewPath), nullptr, nullptr, SW_SHOWMAXIMIZED);
     // The shell's answer says only whether it took the request; above 32 it did.
     showNote(Imagea, answer > 32 ? QStringLiteral("已在浏览器中打开")
                                  : QStringLiteral("无法在浏览器中打开预览页"));

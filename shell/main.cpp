@@ -2,9 +2,12 @@
 #include "platform/runtimeerror.h"
 #include "shell/fonts.h"
 #include "shell/frmmain.h"
+#include "shell/programfolder.h"
 #include "shell/translations.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -20,7 +23,17 @@ int main(int argc, char* argv[])
     shell::installQtTranslations(app);
 
     platform::QtServices services;
-    Frmmain form(services, QCoreApplication::applicationDirPath());
+    // The program's own folder, or none: never a guess such as the root folder.
+    QString problem;
+    const QString programFolder = shell::runningProgramFolder(problem);
+    if (programFolder.isEmpty()) {
+        const QString message = QStringLiteral("程序无法启动。\n\n") + problem;
+        std::fprintf(stderr, "moxia: %s\n", message.toLocal8Bit().constData());
+        std::fflush(stderr);
+        services.reportError(nullptr, message);
+        return 1;
+    }
+    Frmmain form(services, programFolder);
     try {
         form.Load();
     } catch (const platform::RuntimeError& error) {

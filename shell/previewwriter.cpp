@@ -2,44 +2,44 @@
 
 #include "browser/categories.h"
 #include "browser/previewpage.h"
+#include "browser/wholefile.h"
 #include "platform/runtimeerror.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace shell {
 
-namespace {
-
-bool writeWhole(const QString& path, const QByteArray& bytes)
-{
-    // The page is replaced whole or not at all: a failed write leaves the old one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
-}
-
-} // namespace
-
 QString writePreviewPage(const QString& programFolder, const QString& header, const QString& code)
 {
     const QByteArray page = browser::previewPage(header, code);
-    const QString inProgramFolder = browser::programPath(programFolder, QStringLiteral("\\sample.htm"));
-    if (writeWhole(inProgramFolder, page))
-        return inProgramFolder;
+    // The page is replaced whole or not at all, and never through a link: a
+    // sample.htm that links elsewhere, or anything but a plain file, is left alone.
+    // A program folder that is not known (an empty path) must not become the root.
+    QString inProgramFolder;
+    QString programFolderReason = QStringLiteral("the program folder is not known");
+    if (QDir::isAbsolutePath(programFolder)) {
+        inProgramFolder = browser::programPath(programFolder, QStringLiteral("\\sample.htm"));
+        programFolderReason = browser::writeWholeFile(inProgramFolder, page);
+        if (programFolderReason.isEmpty())
+            return inProgramFolder;
+    }
 
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     const QString inCache = cache + QStringLiteral("/sample.htm");
-    if (!cache.isEmpty() && QDir().mkpath(cache) && writeWhole(inCache, page))
-        return inCache;
+    QString cacheReason = QStringLiteral("no cache folder");
+    if (!cache.isEmpty()) {
+        cacheReason = QDir().mkpath(cache) ? browser::writeWholeFile(inCache, page)
+                                           : QStringLiteral("the folder cannot be made");
+        if (cacheReason.isEmpty())
+            return inCache;
+    }
 
     throw platform::RuntimeError(platform::RuntimeError::FileAccess,
-                                 QStringLiteral("无法写入预览页：\n%1\n%2")
+                                 QStringLiteral("无法写入预览页：\n%1\n（%2）\n%3\n（%4）")
                                      .arg(QDir::toNativeSeparators(inProgramFolder),
-                                          QDir::toNativeSeparators(inCache)));
+                                          programFolderReason, QDir::toNativeSeparators(inCache),
+                                          cacheReason));
 }
 
 } // namespace shell

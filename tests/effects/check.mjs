@@ -43,7 +43,15 @@ const ANIMATION_GAP_MS = 1000;
 // blink, say, that both looks caught in its dark half) is not mistaken for a still page.
 const ANIMATION_EXTRA_MS = [350, 350];
 const AFTER_ACTION_MS = 500;
-const EFFECT_TIMEOUT_MS = 60000;
+const EFFECT_TIMEOUT_MS = 120000;
+const NARROW = { width: 360, height: 640 };
+// How long after load an effect may keep moving before it owes the user a pause button.
+const LONG_MOTION_MS = 6000;
+const TAB_STEPS = 200;
+// Focus indicators are compared on this many elements at most; a grid of 40 identical day buttons
+// tells nothing more after the first few dozen.
+const FOCUS_LOOKS = 40;
+const AXE_SOURCE_PATH = path.join(HERE, 'node_modules', 'axe-core', 'axe.min.js');
 
 // Close enough to what the program writes that an effect behaves the same under it; only used with
 // --src, before or without a built moxia-lib.
@@ -62,11 +70,13 @@ const STAND_IN_HEADER = [
 function usage(msg) {
   if (msg) console.error(`check.mjs: ${msg}`);
   console.error('usage: node check.mjs (--lib MOXIA_LIB --data BUILD/data | --src LIBRARY_DIR) [--only FOLDER[/NAME]]... [--sheet OUT_DIR] [--jobs N]');
+  console.error('       node check.mjs --audit PAGE.html      (a whole page such as the built effects.html)');
+  console.error('       --shots-only with --sheet: only take the pictures, judge nothing (tiles carry no verdict)');
   process.exit(2);
 }
 
 function parseArgs(argv) {
-  const opts = { only: [], jobs: 4, chromium: process.env.MOXIA_CHROMIUM || '/usr/bin/chromium' };
+  const opts = { only: [], jobs: 2, chromium: process.env.MOXIA_CHROMIUM || '/usr/bin/chromium' };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
     const value = () => {
@@ -81,10 +91,13 @@ function parseArgs(argv) {
       case '--sheet': opts.sheet = path.resolve(value()); break;
       case '--jobs': opts.jobs = Math.max(1, parseInt(value(), 10) || 1); break;
       case '--chromium': opts.chromium = value(); break;
+      case '--audit': opts.audit = path.resolve(value()); break;
+      case '--shots-only': opts.shotsOnly = true; break;
       case '-h': case '--help': usage();
       default: usage(`unknown argument ${a}`);
     }
   }
+  if (opts.audit) return opts;
   if (opts.src && (opts.data || opts.lib)) usage('--src cannot be combined with --lib/--data');
   if (!opts.src && !(opts.data && opts.lib)) usage('need --lib and --data (or --src)');
   return opts;
@@ -178,7 +191,9 @@ async function preparePage(opts, effect, dir, index) {
 
 // ---- the 行为 line -------------------------------------------------------------------------------
 
-const WORDS = new Set(['动画', '悬停', '点击', '键盘', '静态']);
+// 走时: text that changes by itself (a clock's digits) with nothing else moving; 暂停(sel): the
+// button that stops the effect's own motion.
+const WORDS = new Set(['动画', '悬停', '点击', '键盘', '静态', '走时', '暂停']);
 
 export function parseBehaviour(code) {
   const text = code.replace(/^\uFEFF/, '');
@@ -186,7 +201,7 @@ export function parseBehaviour(code) {
   if (start < 0) return { error: 'no top comment' };
   const end = text.indexOf('-->', start);
   const comment = text.slice(start + 4, end < 0 ? undefined : end);
-  const m = /行为\s*[：:]\s*([^\n]*)/.exec(comment);
+  const m = /(?:^|\n)\s*行为\s*[：:]\s*([^\n]*)/.exec(comment);
   if (!m) return { error: 'top comment has no 行为 line' };
   const line = m[1].replace(/[。.]\s*$/, '');
   const claims = [];
@@ -215,6 +230,7 @@ export function parseBehaviour(code) {
       i = k + 1;
     }
     if (!WORDS.has(word)) return { error: `unknown 行为 word "${word}"` };
+    if (word === '暂停' && !sel) return { error: '暂停 needs the pause button\'s selector: 暂停(#sel)' };
     claims.push({ word, sel: sel || null });
   }
   if (!claims.length) return { error: '行为 line is empty' };
@@ -222,6 +238,82 @@ export function parseBehaviour(code) {
 }
 
 // ---- in-page helpers -----------------------------------------------------------------------------
+
+// Runs inside the page (through the init script): what the stillness, overflow and Tab checks need.
+function pageHelpers() {
+  const INTERACTIVE = 'a[href], area[href], button, input:not([type="hidden"]), select, textarea, summary, iframe, '
+    + '[tabindex], [contenteditable]:not([contenteditable="false"])';
+  const desc = (el) => {
+    if (!el || el.nodeType !== 1) return String(el);
+    let s = `<${el.tagName.toLowerCase()}`;
+    if (el.id) s += `#${el.id}`;
+    const cls = typeof el.className === 'string' ? el.className.trim() : (el.getAttribute('class') || '').trim();
+    if (cls) s += `.${cls.split(/\s+/).slice(0, 2).join('.')}`;
+    const name = (el.getAttribute('aria-label') || el.textContent || el.getAttribute('placeholder') || el.getAttribute('type') || '').replace(/\s+/g, ' ').trim();
+    if (name) s += ` "${name.length > 16 ? `${name.slice(0, 15)}…` : name}"`;
+    return `${s}>`;
+  };
+  const headerEls = (count) => window.__mxAdded.slice(0, count);
+  const inHeader = (el, count) => headerEls(count).some((h) => h.contains(el));
+  // Why a focusable element should not be reachable right now, or '' when it is fair game.
+  const hiddenWhy = (el) => {
+    if (!el.isConnected) return 'removed from the page';
+    for (let n = el; n; n = n.parentElement) {
+      if (n.hasAttribute('hidden') && getComputedStyle(n).display === 'none') return 'inside [hidden]';
+      if (n.inert) return 'inside [inert]';
+      if (n !== el && n.tagName === 'DETAILS' && !n.open) {
+        const summary = [...n.children].find((c) => c.tagName === 'SUMMARY');
+        if (!summary || !summary.contains(el)) return 'inside a closed <details>';
+      }
+    }
+    const cs = getComputedStyle(el);
+    if (cs.display === 'none') return 'display:none';
+    if (cs.visibility !== 'visible') return 'visibility:hidden';
+    if (el.checkVisibility && !el.checkVisibility()) return 'not rendered';
+    const r = el.getBoundingClientRect();
+    if (!(r.width > 0 && r.height > 0)) return 'zero size';
+    return '';
+  };
+  const tabbable = (el) => el.tabIndex >= 0 && !el.matches(':disabled')
+    && !(el.tagName === 'SUMMARY' && !(el.parentElement && el.parentElement.tagName === 'DETAILS'));
+  // Visible, enabled, tabbable controls of the effect; radios of one group count as one stop.
+  const controls = (count) => {
+    const groups = new Map();
+    const out = [];
+    for (const el of document.querySelectorAll(INTERACTIVE)) {
+      if (inHeader(el, count) || !tabbable(el) || hiddenWhy(el)) continue;
+      if (el.type === 'radio' && el.name) {
+        const key = `${el.form ? 'f' : 'd'}:${el.name}`;
+        if (groups.has(key)) { groups.get(key).push(el); continue; }
+        groups.set(key, [el]);
+        out.push(groups.get(key));
+      } else {
+        out.push([el]);
+      }
+    }
+    return out;
+  };
+  const runningAnimations = (longOnly, longMs) => {
+    const now = document.timeline.currentTime || 0;
+    const out = [];
+    for (const a of document.getAnimations()) {
+      if (a.playState !== 'running') continue;
+      if (longOnly) {
+        const t = a.effect && a.effect.getComputedTiming();
+        const left = t ? t.endTime - (t.localTime || 0) : Infinity;
+        if (left !== Infinity && now + left / Math.abs(a.playbackRate || 1) <= longMs) continue;
+      }
+      const target = a.effect && a.effect.target;
+      const what = typeof CSSTransition !== 'undefined' && a instanceof CSSTransition
+        ? `transition of ${a.transitionProperty}`
+        : `animation ${a.animationName || a.id || '(script)'}`;
+      out.push(`${what} on ${desc(target)}`);
+    }
+    return out;
+  };
+  const registry = [];
+  return { desc, hiddenWhy, controls, inHeader, runningAnimations, registry };
+}
 
 // Records body's element children in the order they were attached, so "the first element the effect
 // adds after the header" survives effects that later insert things above the header.
@@ -244,6 +336,23 @@ const INIT_SCRIPT = `(() => {
     }
   });
   docObserver.observe(document, { childList: true, subtree: true });
+
+  // Motion the screenshots may miss or misread: requestAnimationFrame calls, and attributes that
+  // move or restyle things (a clock may change its digits; a hand turned through its style may not).
+  const motion = { raf: 0, attr: 0 };
+  Object.defineProperty(window, '__mxMotion', { value: motion });
+  const raf = window.requestAnimationFrame;
+  if (raf) {
+    window.requestAnimationFrame = function (cb) {
+      motion.raf++;
+      return raf.call(window, cb);
+    };
+  }
+  new MutationObserver((records) => { motion.attr += records.length; }).observe(document, {
+    subtree: true, attributes: true,
+    attributeFilter: ['style', 'class', 'transform', 'x', 'y', 'cx', 'cy', 'r', 'd', 'points', 'width', 'height', 'x1', 'x2', 'y1', 'y2', 'offset', 'opacity'],
+  });
+  Object.defineProperty(window, '__mxHelp', { value: (${pageHelpers.toString()})() });
 })();`;
 
 const NON_VISUAL = ['SCRIPT', 'STYLE', 'LINK', 'META', 'NOSCRIPT', 'TEMPLATE', 'TITLE', 'BASE'];
@@ -272,7 +381,7 @@ function domState() {
 // ---- the browser side ----------------------------------------------------------------------------
 
 async function shot(page) {
-  return page.screenshot({ type: 'png', animations: 'allow', caret: 'hide', timeout: 15000 });
+  return page.screenshot({ type: 'png', animations: 'allow', caret: 'hide', timeout: 30000 });
 }
 
 function sameShot(a, b) {
@@ -342,6 +451,11 @@ async function freeze(page) {
 }
 
 async function thaw(page) {
+  await replay(page);
+  await page.clock.resume();
+}
+
+async function replay(page) {
   await page.evaluate(() => {
     // Playing a CSS animation by script would override animation-play-state, so leave alone the
     // ones the page's own CSS now wants paused (a marquee that stops under the mouse, say).
@@ -359,7 +473,6 @@ async function thaw(page) {
     }
     window.__mxFrozen = [];
   });
-  await page.clock.resume();
 }
 
 // Settles on an element to act on: a CSS selector from the 行为 line, or the first thing the effect
@@ -514,7 +627,72 @@ async function checkInteraction(page, claim, state) {
   return `${claim.word}: ${ACTION_NAMES[claim.word]} ${label} changed nothing on the page${claim.word === '键盘' ? '' : `; ${where}`}`;
 }
 
-async function checkEffect(browser, headers, prepared) {
+// ---- motion over time -----------------------------------------------------------------------------
+
+// Watches the page for a while and says what kept moving: CSS or script animations still running,
+// a requestAnimationFrame loop, attributes that restyle things, or simply a changing picture.
+// `fake` runs the page's own (Playwright) clock ahead instead of waiting; `ticks` lets text change
+// (a clock's digits) as long as nothing else does.
+async function probeMotion(page, { fake, ticks, longOnly }) {
+  const counters = () => page.evaluate(() => ({ raf: window.__mxMotion.raf, attr: window.__mxMotion.attr }));
+  const anims = await page.evaluate(([lo, ms]) => window.__mxHelp.runningAnimations(lo, ms), [!!longOnly, LONG_MOTION_MS]);
+  // With the clock run ahead, animations on real time show in the pictures whether or not they end
+  // soon; the long ones are counted above, and pausing the rest by script would take them out of
+  // their CSS's hands for good (animation-play-state stops working), so then skip the pictures.
+  const shortAnims = fake && await page.evaluate(() => document.getAnimations().some((a) => a.playState === 'running'));
+  const c0 = await counters();
+  const shots = [await shot(page)];
+  if (fake) {
+    await page.clock.runFor(1200);
+    await page.waitForTimeout(80);
+  } else {
+    await page.waitForTimeout(750);
+    shots.push(await shot(page));
+    await page.waitForTimeout(750);
+  }
+  shots.push(await shot(page));
+  const c1 = await counters();
+  const why = [];
+  if (anims.length) why.push(`${anims.length} animation(s) still running (${short(anims.slice(0, 2).join(', '), 140)})`);
+  const rafs = c1.raf - c0.raf;
+  if (rafs > 3) why.push(`a requestAnimationFrame loop (${rafs} calls in 1.5 s)`);
+  if (ticks) {
+    if (c1.attr > c0.attr) why.push(`style/class attributes keep changing (${c1.attr - c0.attr} times in 1.5 s)`);
+  } else if (!why.length && !shortAnims && moves(shots)) {
+    why.push(c1.attr > c0.attr ? 'the picture keeps changing (style/class attributes rewritten by a timer)' : 'the picture keeps changing');
+  }
+  return why;
+}
+
+// Without reduce: an effect still moving about 6 s after load needs the pause button its 暂停
+// claim names, and that button has to stop everything.
+async function checkLongMotion(page, claims, state) {
+  const ticks = claims.some((c) => c.word === '走时');
+  const pause = claims.find((c) => c.word === '暂停');
+  // The page has lived a second or two already; run its clock on to the 6 s mark.
+  await page.clock.runFor(LONG_MOTION_MS - 1500);
+  const why = await probeMotion(page, { fake: true, ticks, longOnly: true });
+  if (!why.length) {
+    if (pause) {
+      const target = await locate(page, pause.sel, state.headerCount);
+      if (target.error) return [`暂停: ${target.error}`];
+    }
+    return [];
+  }
+  if (!pause) return [`keeps moving after ${LONG_MOTION_MS / 1000} s (${why.join('; ')}) but 行为 names no 暂停(sel) pause button`];
+  const target = await locate(page, pause.sel, state.headerCount);
+  if (target.error) return [`暂停: ${target.error}`];
+  await page.mouse.click(target.box.x, target.box.y);
+  await page.waitForTimeout(200);
+  const after = await probeMotion(page, { fake: true, ticks, longOnly: true });
+  // Play again, so the claims checked next see the effect as a visitor would.
+  await page.mouse.click(target.box.x, target.box.y);
+  await page.waitForTimeout(150);
+  if (after.length) return [`暂停: clicking "${pause.sel}" does not stop the motion (${after.join('; ')})`];
+  return [];
+}
+
+async function checkPreview(browser, headers, prepared, header) {
   const problems = [];
   const blocked = [];
   const events = { dialogs: 0, popups: 0 };
@@ -523,7 +701,6 @@ async function checkEffect(browser, headers, prepared) {
     if (!blocked.includes(u)) blocked.push(u);
   };
 
-  const header = await headers.get(prepared.header);
   const ctx = await browser.newContext({ viewport: VIEWPORT, deviceScaleFactor: 1, reducedMotion: 'no-preference', colorScheme: 'light', locale: 'zh-CN' });
   const result = { shots: [] };
   try {
@@ -617,6 +794,7 @@ async function checkEffect(browser, headers, prepared) {
         problems.push('静态: the page changes by itself while nobody touches it');
       }
       const state = { animates, headerCount: header.count, events };
+      problems.push(...await checkLongMotion(page, behaviour.claims, state));
       for (const claim of behaviour.claims) {
         if (!ACTION_NAMES[claim.word]) continue;
         const why = await checkInteraction(page, claim, state);
@@ -631,6 +809,501 @@ async function checkEffect(browser, headers, prepared) {
     // The contact sheet wants a frame that shows the effect, not the dark half of a blink.
     const picture = shots.find((s) => !sameShot(s, header.shot)) || shots[0];
     return { problems, blocked, shots: [picture, ...shots.filter((s) => s !== picture)] };
+  } finally {
+    await ctx.close().catch(() => {});
+  }
+}
+
+// Blocks everything but the page itself and data:/blob: URLs, noting what was tried.
+async function fence(ctx, pageUrl, blocked) {
+  const note = (u) => {
+    if (!blocked.includes(u)) blocked.push(u);
+  };
+  await ctx.route('**/*', (route) => {
+    const u = route.request().url();
+    if (allowedUrl(u, pageUrl)) return route.continue();
+    note(u);
+    return route.abort('blockedbyclient');
+  });
+  ctx.on('request', (req) => {
+    if (!allowedUrl(req.url(), pageUrl)) note(req.url());
+  });
+}
+
+function listenForErrors(page, problems, prefix) {
+  page.on('pageerror', (e) => problems.push(`${prefix}uncaught exception: ${short(e.message)}`));
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`${prefix}console error: ${short(m.text())}`);
+  });
+  page.on('dialog', (d) => d.dismiss().catch(() => {}));
+}
+
+let axeSource = null;
+
+// The preview page again, 360 px wide with reduced motion asked for: still, no sideways scrolling,
+// no serious accessibility fault, and a Tab walk that reaches what it should.
+async function checkNarrow(browser, prepared, header, claims) {
+  const problems = [];
+  const blocked = [];
+  const pageUrl = pathToFileURL(prepared.pagePath).href;
+  const ctx = await browser.newContext({ viewport: NARROW, deviceScaleFactor: 1, reducedMotion: 'reduce', colorScheme: 'light', locale: 'zh-CN' });
+  try {
+    await fence(ctx, pageUrl, blocked);
+    await ctx.addInitScript(INIT_SCRIPT);
+    const page = await ctx.newPage();
+    listenForErrors(page, problems, 'at 360 px with reduced motion: ');
+    await page.goto(pageUrl, { waitUntil: 'load', timeout: 20000 });
+    await page.waitForTimeout(SETTLE_MS);
+
+    const ticks = claims.some((c) => c.word === '走时');
+    const still = await probeMotion(page, { fake: false, ticks, longOnly: false });
+    if (still.length) problems.push(`reduced motion: the page is not still (${still.join('; ')})`);
+
+    const wide = await page.evaluate(([count]) => {
+      const root = document.documentElement;
+      const se = document.scrollingElement || root;
+      const y = window.scrollY;
+      window.scrollTo(100000, y);
+      const sideways = window.scrollX;
+      window.scrollTo(0, y);
+      const over = Math.max(se.scrollWidth - se.clientWidth, root.scrollWidth - root.clientWidth,
+        document.body ? document.body.scrollWidth - document.body.clientWidth : 0);
+      // A control counts as off screen when no scrolling box of its own holds it and it does not
+      // come into view when focused (a skip link may wait off screen for focus).
+      const off = [];
+      const vw = window.innerWidth;
+      for (const group of window.__mxHelp.controls(count)) {
+        const el = group[0];
+        const outside = () => {
+          const r = el.getBoundingClientRect();
+          return r.right > vw + 1 || r.left < -1 || r.bottom + window.scrollY < 0;
+        };
+        if (!outside()) continue;
+        let clipped = false;
+        for (let n = el.parentElement; n && n !== document.body && n !== root; n = n.parentElement) {
+          const cs = getComputedStyle(n);
+          if (cs.overflowX !== 'visible' || cs.overflowY !== 'visible') { clipped = true; break; }
+        }
+        if (clipped) continue;
+        el.focus({ preventScroll: true });
+        const stillOut = outside();
+        el.blur();
+        if (stillOut) off.push(window.__mxHelp.desc(el));
+      }
+      return { sideways, over, off };
+    }, [header.count]);
+    if (wide.sideways > 0 || wide.over > 1) {
+      problems.push(`at 360 px the page scrolls sideways (${Math.max(wide.sideways, wide.over)} px too wide)`);
+    }
+    if (wide.off.length) problems.push(`at 360 px controls lie outside the screen: ${wide.off.slice(0, 3).join(', ')}${wide.off.length > 3 ? ` and ${wide.off.length - 3} more` : ''}`);
+
+    problems.push(...await auditAxe(page, header.count));
+    problems.push(...await walkTabs(page, header.count));
+  } catch (e) {
+    problems.push(`at 360 px with reduced motion: ${short(e.message, 120)}`);
+  } finally {
+    await ctx.close().catch(() => {});
+  }
+  for (const u of blocked) problems.push(`at 360 px: request outside the page blocked: ${short(u, 100)}`);
+  return problems;
+}
+
+// Rules about the page as a whole are left out: the effect cannot give the preview page a title, a
+// language or landmarks, and the header the program writes above it is not the effect's either.
+const AXE_PAGE_RULES = ['document-title', 'html-has-lang', 'html-lang-valid', 'html-xml-lang-mismatch', 'landmark-one-main',
+  'region', 'page-has-heading-one', 'bypass', 'meta-viewport', 'meta-viewport-large', 'frame-tested'];
+
+async function auditAxe(page, headerCount) {
+  if (axeSource === null) axeSource = fs.readFileSync(AXE_SOURCE_PATH, 'utf8');
+  await page.addScriptTag({ content: axeSource });
+  const found = await page.evaluate(async ([count, off]) => {
+    const exclude = window.__mxAdded.slice(0, count).filter((n) => n.isConnected);
+    const rules = Object.fromEntries(off.map((id) => [id, { enabled: false }]));
+    const res = await window.axe.run({ exclude }, { resultTypes: ['violations'], rules });
+    return res.violations
+      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .map((v) => `axe ${v.id} (${v.impact}): ${v.help} — ${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')}${v.nodes.length > 2 ? ` and ${v.nodes.length - 2} more` : ''}`);
+  }, [headerCount, AXE_PAGE_RULES]);
+  return found.map((f) => short(f, 240));
+}
+
+// Tabs through the page from the top: every visible control of the effect must be reached, nothing
+// hidden may be, each stop must look different focused, and Tab must not get stuck in a loop that
+// is not an open modal dialog.
+async function walkTabs(page, headerCount) {
+  const problems = [];
+  await page.evaluate(([count]) => {
+    window.scrollTo(0, 0);
+    if (document.activeElement && document.activeElement !== document.body) document.activeElement.blur();
+    window.__mxExpected = window.__mxHelp.controls(count);
+    // Start the walk from the top of the document.
+    const start = document.createElement('span');
+    start.tabIndex = -1;
+    start.style.position = 'absolute';
+    document.body.prepend(start);
+    start.focus({ preventScroll: true });
+    window.__mxStart = start;
+  }, [headerCount]);
+  const hidden = [];
+  const plain = [];
+  let looks = 0;
+  let left = false;
+  let loop = null;
+  for (let step = 0; step < TAB_STEPS; step++) {
+    await page.keyboard.press('Tab');
+    const at = await page.evaluate(([count]) => {
+      if (window.__mxStart) {
+        window.__mxStart.remove();
+        window.__mxStart = null;
+      }
+      const el = document.activeElement;
+      if (!el || el === document.body || el === document.documentElement) return { out: true };
+      const help = window.__mxHelp;
+      const seen = help.registry.includes(el);
+      if (!seen) help.registry.push(el);
+      return {
+        seen, header: help.inHeader(el, count), hidden: help.hiddenWhy(el), desc: help.desc(el),
+        modal: !!document.querySelector(':modal'), count: help.registry.length,
+      };
+    }, [headerCount]);
+    if (at.out) {
+      left = true;
+      break;
+    }
+    if (at.seen) {
+      if (!at.modal) loop = at.count;
+      break;
+    }
+    if (at.header) continue;
+    if (at.hidden) hidden.push(`${at.desc} (${at.hidden})`);
+    if (looks < FOCUS_LOOKS && !at.hidden) {
+      looks++;
+      const focused = await shot(page);
+      await page.evaluate(() => document.activeElement && document.activeElement.blur());
+      const blurred = await shot(page);
+      if (sameShot(focused, blurred)) plain.push(at.desc);
+      // Back onto it, so the next Tab leaves from the element itself (its own key handling
+      // included); after Tab presses the browser shows script focus as keyboard focus.
+      await page.evaluate(() => {
+        const help = window.__mxHelp;
+        help.registry[help.registry.length - 1].focus({ preventScroll: true });
+      });
+    }
+  }
+  if (loop !== null) problems.push(`Tab walk: focus is trapped, Tab keeps cycling through ${loop} element(s) and never leaves (no modal dialog is open)`);
+  if (hidden.length) problems.push(`Tab walk: reaches hidden ${hidden.slice(0, 3).join(', ')}${hidden.length > 3 ? ` and ${hidden.length - 3} more` : ''}`);
+  if (plain.length) problems.push(`Tab walk: no visible focus indicator on ${plain.slice(0, 3).join(', ')}${plain.length > 3 ? ` and ${plain.length - 3} more` : ''}`);
+  if (left || loop !== null) {
+    const missed = await page.evaluate(() => window.__mxExpected
+      .filter((group) => !group.some((el) => window.__mxHelp.registry.includes(el)))
+      .filter((group) => !window.__mxHelp.hiddenWhy(group[0]))
+      .map((group) => window.__mxHelp.desc(group[0])));
+    if (missed.length) problems.push(`Tab walk: cannot reach ${missed.slice(0, 3).join(', ')}${missed.length > 3 ? ` and ${missed.length - 3} more` : ''}`);
+  }
+  return problems;
+}
+
+// ---- standards mode --------------------------------------------------------------------------------
+
+let blankGlobals = null;
+
+async function globalsOfBlankPage(browser, dir) {
+  if (!blankGlobals) {
+    blankGlobals = (async () => {
+      const file = path.join(dir, 'blank.html');
+      fs.writeFileSync(file, '<!DOCTYPE html><html lang="zh-CN"><head><meta charset="utf-8"><title>空</title></head><body><p>空</p></body></html>');
+      const ctx = await browser.newContext({ viewport: VIEWPORT });
+      try {
+        const page = await ctx.newPage();
+        await page.goto(pathToFileURL(file).href, { waitUntil: 'load' });
+        return new Set(await page.evaluate(() => Object.getOwnPropertyNames(window)));
+      } finally {
+        await ctx.close();
+      }
+    })();
+  }
+  return blankGlobals;
+}
+
+// The effect pasted into a plain modern page: it must load clean there too, leave no global behind
+// and still offer what its 行为 line names.
+async function checkStandards(browser, prepared, effect, claims, dir, index) {
+  const problems = [];
+  const blocked = [];
+  const file = path.join(dir, `${index}-standards.html`);
+  fs.writeFileSync(file, `<!DOCTYPE html><html lang="zh-CN"><head><meta charset="utf-8"><title>${escapeHtml(effect.name)}</title></head><body>\n${prepared.code}`);
+  const pageUrl = pathToFileURL(file).href;
+  const blank = await globalsOfBlankPage(browser, dir);
+  const ctx = await browser.newContext({ viewport: VIEWPORT, deviceScaleFactor: 1, reducedMotion: 'no-preference', colorScheme: 'light', locale: 'zh-CN' });
+  try {
+    await fence(ctx, pageUrl, blocked);
+    const page = await ctx.newPage();
+    listenForErrors(page, problems, 'standards mode: ');
+    await page.goto(pageUrl, { waitUntil: 'load', timeout: 20000 });
+    await page.waitForTimeout(SETTLE_MS);
+    const seen = await page.evaluate(([nv, sels]) => {
+      const shows = (node) => {
+        if (node.nodeType === 3) {
+          if (!node.textContent.trim()) return false;
+          const r = document.createRange();
+          r.selectNodeContents(node);
+          return [...r.getClientRects()].some((b) => b.width > 0 && b.height > 0);
+        }
+        if (node.nodeType !== 1 || nv.includes(node.tagName)) return false;
+        const cs = getComputedStyle(node);
+        if (cs.display === 'none') return false;
+        const r = node.getBoundingClientRect();
+        if (r.width > 0 && r.height > 0 && cs.visibility !== 'hidden' && Number(cs.opacity) > 0) return true;
+        return [...node.childNodes].some(shows);
+      };
+      const missing = sels.filter((sel) => {
+        try {
+          return !document.querySelector(sel);
+        } catch {
+          return true;
+        }
+      });
+      const names = [];
+      for (const el of document.querySelectorAll('[id], [class]')) {
+        if (el.id && !el.id.startsWith('mx-')) names.push(`#${el.id}`);
+        for (const c of el.classList) if (!c.startsWith('mx-')) names.push(`.${c}`);
+      }
+      return { visible: [...document.body.childNodes].some(shows), missing, names: [...new Set(names)], globals: Object.getOwnPropertyNames(window) };
+    }, [NON_VISUAL, claims.filter((c) => c.sel).map((c) => c.sel)]);
+    if (!seen.visible) problems.push('standards mode: nothing visible');
+    for (const sel of seen.missing) problems.push(`standards mode: nothing matches "${sel}"`);
+    if (seen.names.length) problems.push(`class/id without the mx- prefix after load: ${seen.names.slice(0, 5).join(' ')}${seen.names.length > 5 ? ' …' : ''}`);
+    const leaked = seen.globals.filter((g) => !blank.has(g));
+    if (leaked.length) problems.push(`leaks globals: ${leaked.slice(0, 6).join(', ')}`);
+    if (claims.some((c) => c.word === '动画')) {
+      // A running animation settles it without leaning on when the pictures happen to be taken.
+      const running = await page.evaluate(() => document.getAnimations().some((a) => a.playState === 'running'));
+      if (!running && !moves(await watch(page, 700))) problems.push('standards mode: 动画 claimed but the page does not move');
+    }
+  } catch (e) {
+    problems.push(`standards mode: ${short(e.message, 120)}`);
+  } finally {
+    await ctx.close().catch(() => {});
+  }
+  for (const u of blocked) problems.push(`standards mode: request outside the page blocked: ${short(u, 100)}`);
+  return problems;
+}
+
+// ---- the source itself -----------------------------------------------------------------------------
+
+// Blanks comments, strings, template literals and regular expressions out of a script (keeping
+// its length and line breaks), so what is left can be searched for keywords and braces.
+export function blankScript(src) {
+  let out = '';
+  let i = 0;
+  let prev = '';
+  const regexCanStart = () => /(^|[=(,:;!&|?{}[\]+\-*%<>~^]|\breturn|\btypeof|\bcase|\bin|\bof)\s*$/.test(out.slice(-12)) || out.trim() === '';
+  const blank = (t) => t.replace(/[^\n]/g, ' ');
+  while (i < src.length) {
+    const c = src[i];
+    const d = src[i + 1];
+    if (c === '/' && d === '/') {
+      const j = src.indexOf('\n', i);
+      const end = j < 0 ? src.length : j;
+      out += blank(src.slice(i, end));
+      i = end;
+    } else if (c === '/' && d === '*') {
+      const j = src.indexOf('*/', i + 2);
+      const end = j < 0 ? src.length : j + 2;
+      out += blank(src.slice(i, end));
+      i = end;
+    } else if (c === '"' || c === "'" || c === '`') {
+      let j = i + 1;
+      let depth = 0;
+      while (j < src.length) {
+        if (src[j] === '\\') { j += 2; continue; }
+        if (c === '`' && src[j] === '$' && src[j + 1] === '{') { depth++; j += 2; continue; }
+        if (c === '`' && depth && src[j] === '}') { depth--; j++; continue; }
+        if (src[j] === c && !depth) break;
+        j++;
+      }
+      out += `${c}${blank(src.slice(i + 1, j))}${c}`;
+      i = j + 1;
+    } else if (c === '/' && regexCanStart()) {
+      let j = i + 1;
+      let inClass = false;
+      while (j < src.length && src[j] !== '\n') {
+        if (src[j] === '\\') { j += 2; continue; }
+        if (src[j] === '[') inClass = true;
+        else if (src[j] === ']') inClass = false;
+        else if (src[j] === '/' && !inClass) break;
+        j++;
+      }
+      out += `/${blank(src.slice(i + 1, j))}/`;
+      i = j + 1;
+    } else {
+      out += c;
+      i++;
+    }
+    prev = c;
+  }
+  void prev;
+  return out;
+}
+
+// Classes and ids a CSS text names in its selectors, and the custom properties it declares.
+function cssNames(css) {
+  const text = css.replace(/\/\*[\s\S]*?\*\//g, ' ').replace(/"(?:\\.|[^"\\])*"|'(?:\\.|[^'\\])*'/g, '""');
+  const names = [];
+  const props = [];
+  let i = 0;
+  const walk = () => {
+    let prelude = '';
+    while (i < text.length) {
+      const c = text[i++];
+      if (c === '{') {
+        const p = prelude.trim();
+        prelude = '';
+        if (/^@(-webkit-)?keyframes\b/i.test(p) || /^@(font-face|property|page|counter-style)\b/i.test(p)) {
+          let depth = 1;
+          while (i < text.length && depth) {
+            if (text[i] === '{') depth++;
+            else if (text[i] === '}') depth--;
+            i++;
+          }
+          continue;
+        }
+        if (!p.startsWith('@')) {
+          const sel = p.replace(/\[[^\]]*\]/g, '');
+          for (const m of sel.matchAll(/([.#])(-?[A-Za-z_\u00a0-\uffff][\w\u00a0-\uffff-]*)/g)) names.push(`${m[1]}${m[2]}`);
+        }
+        walk();
+      } else if (c === '}') {
+        const m = /^\s*(--[\w-]+)\s*:/.exec(prelude);
+        if (m) props.push(m[1]);
+        return;
+      } else if (c === ';') {
+        const m = /^\s*(--[\w-]+)\s*:/.exec(prelude);
+        if (m) props.push(m[1]);
+        prelude = '';
+      } else {
+        prelude += c;
+      }
+    }
+  };
+  walk();
+  return { names, props };
+}
+
+export function staticProblems(code, name) {
+  const problems = [];
+  const text = code.replace(/^\uFEFF/, '');
+  const start = text.indexOf('<!--');
+  const end = start < 0 ? -1 : text.indexOf('-->', start);
+  const comment = start < 0 ? '' : text.slice(start + 4, end < 0 ? undefined : end);
+  if (start < 0 || text.slice(0, start).trim()) {
+    problems.push('the file does not open with the header comment');
+  } else {
+    const lines = comment.split('\n').map((l) => l.trim());
+    if (!new RegExp(`^${name.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}\\s*[：:]\\s*\\S`).test(lines[0] || '')) {
+      problems.push(`header comment must start with "${name}：" and what the effect does`);
+    }
+    if (!lines.some((l) => /^修改\s*[：:]\s*\S/.test(l))) problems.push('header comment has no 修改 line');
+  }
+  const rest = end < 0 ? text : text.slice(end + 3);
+  const scripts = [...rest.matchAll(/<script\b([^>]*)>([\s\S]*?)<\/script\s*>/gi)];
+  const styles = [...rest.matchAll(/<style\b[^>]*>([\s\S]*?)<\/style\s*>/gi)];
+  const markup = rest.replace(/<script\b[^>]*>[\s\S]*?<\/script\s*>/gi, ' ').replace(/<style\b[^>]*>[\s\S]*?<\/style\s*>/gi, ' ').replace(/<!--[\s\S]*?-->/g, ' ');
+
+  const bad = new Set();
+  const props = new Set();
+  for (const m of markup.matchAll(/\s(class|id)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+))/gi)) {
+    const value = m[2] ?? m[3] ?? m[4] ?? '';
+    for (const tok of value.split(/\s+/).filter(Boolean)) {
+      if (!tok.startsWith('mx-') && !tok.includes('${')) bad.add(`${m[1].toLowerCase() === 'id' ? '#' : '.'}${tok}`);
+    }
+  }
+  for (const m of markup.matchAll(/\sstyle\s*=\s*(?:"([^"]*)"|'([^']*)')/gi)) {
+    for (const p of (m[1] ?? m[2]).matchAll(/(?:^|;)\s*(--[\w-]+)\s*:/g)) props.add(p[1]);
+  }
+  for (const [, css] of styles) {
+    const found = cssNames(css);
+    for (const n of found.names) if (!n.slice(1).startsWith('mx-')) bad.add(n);
+    for (const p of found.props) props.add(p);
+  }
+  for (const [, attrs, src] of scripts) {
+    if (/\btype\s*=\s*["']?module/i.test(attrs)) problems.push('script is a module (use a classic script)');
+    if (/\bsrc\s*=/i.test(attrs)) problems.push('script loads an external file');
+    // Names the script hands to the DOM as plain strings.
+    for (const m of src.matchAll(/\b(?:classList\s*\.\s*(?:add|remove|toggle|contains|replace)|getElementById)\s*\(\s*(['"])([^'"]+)\1/g)) {
+      if (!m[2].startsWith('mx-')) bad.add(`${m[0].includes('getElementById') ? '#' : '.'}${m[2]}`);
+    }
+    const code2 = blankScript(src);
+    if (/(^|[^\w$.])var\s+[\w$[{]/.test(code2)) problems.push('script declares with var (use const/let)');
+    const banned = /(^|[^\w$.]|\b(?:window|self|globalThis)\s*\.\s*)(alert|confirm|prompt|eval)\s*\(/.exec(code2);
+    if (banned) problems.push(`script calls ${banned[2]}()`);
+    if (/\bnew\s+Function\s*\(/.test(code2)) problems.push('script builds code with new Function()');
+    // Top-level declarations in a classic script are shared by the whole page.
+    let depth = 0;
+    const top = [];
+    for (const m of code2.matchAll(/[{}()[\]]|\b(?:let|const|class|function)\s+[\w$]+/g)) {
+      const t = m[0];
+      if ('{(['.includes(t)) depth++;
+      else if ('})]'.includes(t)) depth--;
+      else if (depth === 0) top.push(t.replace(/\s+/, ' '));
+    }
+    if (top.length) problems.push(`script declares at top level (wrap it in a block or function): ${top.slice(0, 3).join(', ')}`);
+  }
+  if (bad.size) problems.push(`class/id without the mx- prefix: ${[...bad].slice(0, 6).join(' ')}${bad.size > 6 ? ' …' : ''}`);
+  const loose = [...props].filter((p) => !p.startsWith('--mx-'));
+  if (loose.length) problems.push(`custom properties without the --mx- prefix: ${loose.slice(0, 4).join(' ')}`);
+  return problems;
+}
+
+async function checkEffect(browser, headers, prepared, effect, dir, index) {
+  const header = await headers.get(prepared.header);
+  const behaviour = parseBehaviour(prepared.code);
+  const claims = behaviour.claims || [];
+  const source = staticProblems(prepared.code, effect.name);
+  // The three pages are independent and spend most of their time waiting: open them together.
+  const t0 = Date.now();
+  const times = {};
+  const timed = (what, promise) => promise.finally(() => { times[what] = Date.now() - t0; });
+  const [previewed, narrowed, standardised] = await Promise.allSettled([
+    timed('preview', checkPreview(browser, headers, prepared, header)),
+    timed('narrow', checkNarrow(browser, prepared, header, claims)),
+    timed('standards', checkStandards(browser, prepared, effect, claims, dir, index)),
+  ]);
+  // A page that broke down still leaves the others' findings worth printing.
+  const failed = (r, what) => [`${what}: ${short(r.reason && r.reason.message ? r.reason.message : r.reason, 160)}`];
+  const outcome = previewed.status === 'fulfilled' ? previewed.value
+    : { problems: failed(previewed, 'preview page'), blocked: [], shots: [] };
+  const narrow = narrowed.status === 'fulfilled' ? narrowed.value : failed(narrowed, 'at 360 px with reduced motion');
+  const standards = standardised.status === 'fulfilled' ? standardised.value : failed(standardised, 'standards mode');
+  outcome.problems.push(...source, ...narrow);
+  // The source check already names the classes the markup spells out.
+  const spelled = source.some((p) => p.startsWith('class/id without'));
+  outcome.problems.push(...standards.filter((p) => !(spelled && p.startsWith('class/id without'))));
+  // Say once what all three pages report alike (a script error, a blocked request).
+  const said = new Set();
+  const plain = (p) => p.replace(/^(at 360 px with reduced motion|at 360 px|standards mode): /, '');
+  outcome.problems = outcome.problems.filter((p) => {
+    const key = plain(p);
+    if (key.startsWith('request outside the page blocked: ') && outcome.blocked.some((u) => key.endsWith(short(u, 100)))) return false;
+    if (said.has(key)) return false;
+    said.add(key);
+    return true;
+  });
+  if (process.env.MOXIA_CHECK_TIMES) console.error(`${effect.id}: preview ${times.preview} ms, narrow ${times.narrow} ms, standards ${times.standards} ms`);
+  return outcome;
+}
+
+// Only the picture of the preview page, for contact sheets made in a hurry; nothing is judged.
+async function shootOnly(browser, prepared) {
+  const ctx = await browser.newContext({ viewport: VIEWPORT, deviceScaleFactor: 1, reducedMotion: 'no-preference', colorScheme: 'light', locale: 'zh-CN' });
+  try {
+    const pageUrl = pathToFileURL(prepared.pagePath).href;
+    await fence(ctx, pageUrl, []);
+    const page = await ctx.newPage();
+    page.on('dialog', (d) => d.dismiss().catch(() => {}));
+    await page.goto(pageUrl, { waitUntil: 'load', timeout: 60000 });
+    await page.waitForTimeout(SETTLE_MS + 700);
+    return await shot(page);
   } finally {
     await ctx.close().catch(() => {});
   }
@@ -651,7 +1324,7 @@ function reasonsOf(outcome) {
   for (const u of outcome.blocked) reasons.push(`request outside the page blocked: ${short(u, 100)}`);
   for (const p of outcome.problems) {
     // Chromium echoes each blocked load as a console error; the request line already says it.
-    if (outcome.blocked.length && /^console error: Failed to load resource/.test(p)) continue;
+    if (/^(.*: )?console error: Failed to load resource: net::ERR_BLOCKED_BY_CLIENT/.test(p)) continue;
     if (!reasons.includes(p)) reasons.push(p);
   }
   return reasons;
@@ -673,7 +1346,7 @@ async function composeSheets(browser, opts, effects, results, workDir) {
       const img = r.shot
         ? `<img src="data:image/png;base64,${r.shot.toString('base64')}" alt="">`
         : '<div class="none">没有截图</div>';
-      return `<figure class="${r.ok ? 'ok' : 'bad'}">${img}<figcaption>${escapeHtml(e.name)}${r.ok ? '' : ' <b>未通过</b>'}</figcaption></figure>`;
+      return `<figure class="${r.ok ? 'ok' : 'bad'}">${img}<figcaption>${escapeHtml(e.name)}${r.ok || r.unjudged ? '' : ' <b>未通过</b>'}</figcaption></figure>`;
     }).join('\n');
     const caption = CATEGORY_CAPTIONS[folder] || folder;
     const html = `<!DOCTYPE html><html lang="zh-CN"><head><meta charset="utf-8"><style>
@@ -704,16 +1377,17 @@ async function composeSheets(browser, opts, effects, results, workDir) {
       await ctx.close();
     }
   }
-  writeSheetIndex(opts.sheet);
+  writeSheetIndex(opts.sheet, !opts.shotsOnly);
   return written;
 }
 
-function writeSheetIndex(dir) {
+function writeSheetIndex(dir, judged) {
   const lines = [
     '# 特效库缩略图',
     '',
     '每个分类一张图：页面按程序预览时的样子（800×600，含预览页头部）截图后缩成 280×210，图下是特效名称；',
-    '标着“未通过”的特效没有通过 `tests/effects/check.mjs` 的检查。',
+    judged ? '标着“未通过”的特效没有通过 `tests/effects/check.mjs` 的检查。'
+      : '这一版只截了图（`--shots-only`），图上不标检查结果；各特效是否合格以 `check.mjs` 的输出为准。',
     '',
     '重新生成（在构建好 `moxia-lib` 和 `data/` 之后）：',
     '',
@@ -734,12 +1408,78 @@ function writeSheetIndex(dir) {
   fs.writeFileSync(path.join(dir, 'README.md'), lines.join('\n'));
 }
 
+// ---- a whole page: the built index of the library -----------------------------------------------------
+
+// The page that shows every effect is the program's own: axe over all of it (its frames are the
+// effects, checked one by one elsewhere), no sideways scrolling at 360 px, no error of its own, a
+// working filter and jump list.
+async function auditPage(browser, file) {
+  const problems = [];
+  if (axeSource === null) axeSource = fs.readFileSync(AXE_SOURCE_PATH, 'utf8');
+  for (const [viewport, reducedMotion] of [[{ width: 1280, height: 900 }, 'no-preference'], [NARROW, 'reduce']]) {
+    const where = `at ${viewport.width} px`;
+    const ctx = await browser.newContext({ viewport, deviceScaleFactor: 1, reducedMotion, locale: 'zh-CN' });
+    try {
+      const url = pathToFileURL(file).href;
+      const blocked = [];
+      await fence(ctx, url, blocked);
+      const page = await ctx.newPage();
+      page.on('pageerror', (e) => problems.push(`${where}: uncaught exception: ${short(e.message)}`));
+      page.on('console', (m) => {
+        // Messages from inside a frame belong to that effect.
+        if (m.type() === 'error' && m.location().url === url) problems.push(`${where}: console error: ${short(m.text())}`);
+      });
+      // The frames near the top start their effects as the page loads; the page's own checks do
+      // not need them, so do not wait for all of them.
+      await page.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 });
+      await page.waitForTimeout(SETTLE_MS);
+      await page.addScriptTag({ content: axeSource });
+      const found = await page.evaluate(async () => {
+        const res = await window.axe.run(document, { resultTypes: ['violations'], iframes: false });
+        return res.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+          .map((v) => `axe ${v.id} (${v.impact}): ${v.help} — ${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')}`);
+      });
+      for (const f of found) problems.push(`${where}: ${short(f, 240)}`);
+      const wide = await page.evaluate(() => {
+        window.scrollTo(100000, 0);
+        const x = window.scrollX;
+        window.scrollTo(0, 0);
+        return x;
+      });
+      if (wide > 0) problems.push(`${where}: the page scrolls sideways by ${wide} px`);
+      const cards = await page.locator('.mx-ix-card').count();
+      if (!cards) problems.push(`${where}: no effect on the page`);
+      const first = await page.locator('.mx-ix-card h3').first().textContent().catch(() => null);
+      if (first) {
+        await page.fill('#mx-ix-q', first);
+        await page.waitForTimeout(100);
+        const shown = await page.locator('.mx-ix-card:not([hidden])').count();
+        if (shown < 1 || (cards > 1 && shown === cards)) problems.push(`${where}: filtering for "${first}" shows ${shown} of ${cards} effects`);
+        await page.fill('#mx-ix-q', '');
+      }
+      const lastSection = await page.locator('.mx-ix-jump a').last();
+      if (await lastSection.count()) {
+        await lastSection.click();
+        await page.waitForTimeout(200);
+        const y = await page.evaluate(() => window.scrollY);
+        if (!(y > 0)) problems.push(`${where}: the jump list's last link does not move the page`);
+      }
+      for (const u of blocked) problems.push(`${where}: request outside the page blocked: ${short(u, 100)}`);
+    } finally {
+      await ctx.close().catch(() => {});
+    }
+  }
+  return problems;
+}
+
 // ---- main ----------------------------------------------------------------------------------------
 
 async function loadPlaywright() {
-  if (!fs.existsSync(path.join(HERE, 'node_modules', 'playwright-core'))) {
-    console.log(`skipping: ${path.join(HERE, 'node_modules')} has no playwright-core; run "npm ci" in ${HERE}`);
-    process.exit(SKIP_CODE);
+  for (const pkg of ['playwright-core', 'axe-core']) {
+    if (!fs.existsSync(path.join(HERE, 'node_modules', pkg))) {
+      console.log(`skipping: ${path.join(HERE, 'node_modules')} has no ${pkg}; run "npm ci" in ${HERE}`);
+      process.exit(SKIP_CODE);
+    }
   }
   return import('playwright-core');
 }
@@ -747,13 +1487,24 @@ async function loadPlaywright() {
 async function main() {
   const opts = parseArgs(process.argv.slice(2));
   const { chromium } = await loadPlaywright();
-  if (!opts.src && !fs.existsSync(opts.lib)) {
+  if (!opts.src && !opts.audit && !fs.existsSync(opts.lib)) {
     console.error(`check.mjs: moxia-lib not found at ${opts.lib}`);
     process.exit(1);
   }
   if (!fs.existsSync(opts.chromium)) {
     console.error(`check.mjs: no Chromium at ${opts.chromium} (apt-get install -y chromium)`);
     process.exit(1);
+  }
+  if (opts.audit) {
+    const browser = await chromium.launch({ executablePath: opts.chromium, headless: true, args: CHROMIUM_ARGS });
+    let problems;
+    try {
+      problems = await auditPage(browser, opts.audit);
+    } finally {
+      await browser.close().catch(() => {});
+    }
+    console.log(problems.length ? `FAIL ${opts.audit}: ${problems.join('; ')}` : `ok   ${opts.audit}`);
+    process.exit(problems.length ? 1 : 0);
   }
   const effects = listEffects(opts);
   if (!effects.length) {
@@ -772,7 +1523,7 @@ async function main() {
     while (printed < effects.length && results[printed]) {
       const r = results[printed];
       const id = effects[printed].id;
-      console.log(r.ok ? `ok   ${id}` : `FAIL ${id}: ${r.reasons.join('; ')}`);
+      console.log(r.unjudged ? `shot ${id}` : r.ok ? `ok   ${id}` : `FAIL ${id}: ${r.reasons.join('; ')}`);
       printed++;
     }
   };
@@ -787,8 +1538,10 @@ async function main() {
         const prepared = await preparePage(opts, effect, workDir, i);
         if (prepared.error) {
           res = { ok: false, reasons: [prepared.error] };
+        } else if (opts.shotsOnly) {
+          res = { ok: true, unjudged: true, reasons: [], shot: await withTimeout(shootOnly(browser, prepared), EFFECT_TIMEOUT_MS, 'the picture') };
         } else {
-          const outcome = await withTimeout(checkEffect(browser, headers, prepared), EFFECT_TIMEOUT_MS, 'the check');
+          const outcome = await withTimeout(checkEffect(browser, headers, prepared, effect, workDir, i), EFFECT_TIMEOUT_MS, 'the check');
           const reasons = reasonsOf(outcome);
           res = { ok: reasons.length === 0, reasons, shot: outcome.shots[0] };
         }
@@ -807,10 +1560,13 @@ async function main() {
   try {
     await Promise.all(Array.from({ length: Math.min(opts.jobs, effects.length) }, worker));
     if (opts.sheet) {
-      if (opts.only.length) {
-        console.error('check.mjs: --only given, contact sheets left as they were (screenshots saved)');
+      // A sheet shows a whole category, so only categories checked whole get a new one.
+      const whole = opts.only.length ? new Set(opts.only.filter((o) => !o.includes('/'))) : null;
+      const keep = effects.map((e) => !whole || whole.has(e.folder));
+      if (keep.some(Boolean)) {
+        await composeSheets(browser, opts, effects.filter((_, i) => keep[i]), results.filter((_, i) => keep[i]), workDir);
       } else {
-        await composeSheets(browser, opts, effects, results, workDir);
+        console.error('check.mjs: no whole category given, contact sheets left as they were (screenshots saved)');
       }
     }
   } finally {
@@ -818,7 +1574,8 @@ async function main() {
     fs.rmSync(workDir, { recursive: true, force: true });
   }
   const failed = results.filter((r) => !r.ok).length;
-  console.log(`${effects.length - failed} passed, ${failed} failed`);
+  if (opts.shotsOnly) console.log(`${effects.length - failed} pictures taken, ${failed} failed; nothing judged`);
+  else console.log(`${effects.length - failed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
 }
 

@@ -2,10 +2,23 @@
 
 #include "browser/effectcodec.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+// A device that takes no bytes, as a full disk does.
+class RefusingDevice : public QIODevice
+{
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override
+    {
+        setErrorString(QStringLiteral("No space left on device"));
+        return -1;
+    }
+};
 
 class TestLibraryTool : public QObject
 {
@@ -18,6 +31,8 @@ private slots:
     void encodeThenDecodeRoundTrips();
     void checkReportsEachBadFile();
     void buildMirrorsSources();
+    void failedStandardOutputFails_data();
+    void failedStandardOutputFails();
 
 private:
     int run(const QStringList& args);
@@ -36,11 +51,14 @@ void TestLibraryTool::init()
 
 int TestLibraryTool::run(const QStringList& args)
 {
-    QTextStream out(&m_out);
+    QBuffer outBytes;
+    outBytes.open(QIODevice::WriteOnly);
+    QTextStream out(&outBytes);
     QTextStream err(&m_err);
     const int code = librarytool::run(args, out, err);
     out.flush();
     err.flush();
+    m_out = QString::fromUtf8(outBytes.data());
     return code;
 }
 
@@ -66,6 +84,10 @@ void TestLibraryTool::exitCodes_data()
     QTest::newRow("bad key") << QStringList{QStringLiteral("--key"), QStringLiteral("x"), QStringLiteral("decode"), QStringLiteral("f")} << 2;
     QTest::newRow("unreadable input") << QStringList{QStringLiteral("decode"), QStringLiteral("/nonexistent/x")} << 1;
     QTest::newRow("check a file, not a folder") << QStringList{QStringLiteral("check"), QStringLiteral("/etc/hostname")} << 1;
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("decode"), QStringLiteral("-x")} << 2;
+    QTest::newRow("option after --") << QStringList{QStringLiteral("decode"), QStringLiteral("--"), QStringLiteral("-x")} << 1;
+    QTest::newRow("build with an unknown option") << QStringList{QStringLiteral("build"), QStringLiteral("--force"), QStringLiteral("a"), QStringLiteral("b")} << 2;
+    QTest::newRow("key with =") << QStringList{QStringLiteral("--key=x"), QStringLiteral("decode"), QStringLiteral("f")} << 2;
 }
 
 void TestLibraryTool::exitCodes()
@@ -123,19 +145,67 @@ void TestLibraryTool::buildMirrorsSources()
 {
     const QString sources = m_dir.filePath(QStringLiteral("src"));
     const QString data = m_dir.filePath(QStringLiteral("data"));
+    const QString allowMissing = QStringLiteral("--allow-missing");
     write(QStringLiteral("src/b002/彩虹文字.html"), QByteArray("<b>rainbow</b>"));
+    write(QStringLiteral("src/b002/旧.html"), QByteArray("<i>old</i>"));
     write(QStringLiteral("src/b002/notes.txt"), QByteArray("not an effect"));
-    write(QStringLiteral("data/b002/stale"), QByteArray("x"));
-    QCOMPARE(run({QStringLiteral("build"), sources, data}), 0);
+    write(QStringLiteral("data/b002/mine"), QByteArray("the user's own file"));
+    QCOMPARE(run({QStringLiteral("build"), sources, data}), 1); // eight categories missing
+    QVERIFY(!QFile::exists(data + QStringLiteral("/b002/彩虹文字")));
+    QCOMPARE(run({QStringLiteral("build"), allowMissing, sources, data}), 0);
     QVERIFY(QFileInfo(data + QStringLiteral("/c001")).isDir()); // every category exists
     QVERIFY(QFile::exists(data + QStringLiteral("/b002/彩虹文字")));
-    QVERIFY(!QFile::exists(data + QStringLiteral("/b002/stale")));
     QVERIFY(!QFile::exists(data + QStringLiteral("/b002/notes")));
     QCOMPARE(run({QStringLiteral("check"), data}), 0);
+    QVERIFY2(m_out.contains(QStringLiteral("3 good")), qPrintable(m_out)); // the user's file reads as one
+
+    // A second build with nothing changed writes nothing.
+    QCOMPARE(run({QStringLiteral("build"), allowMissing, sources, data}), 0);
+    QVERIFY2(m_out.contains(QStringLiteral("0 effect(s) encoded, 0 removed")), qPrintable(m_out));
+
+    // A source gone: its effect goes, the user's file stays.
+    QVERIFY(QFile::remove(sources + QStringLiteral("/b002/旧.html")));
+    QCOMPARE(run({QStringLiteral("build"), allowMissing, sources, data}), 0);
+    QVERIFY(!QFile::exists(data + QStringLiteral("/b002/旧")));
+    QVERIFY(QFile::exists(data + QStringLiteral("/b002/mine")));
+
+    // A gone source whose effect the user edited: kept, and said so.
+    write(QStringLiteral("data/b002/彩虹文字"), QByteArray("edited"));
+    QVERIFY(QFile::remove(sources + QStringLiteral("/b002/彩虹文字.html")));
+    QCOMPARE(run({QStringLiteral("build"), allowMissing, sources, data}), 1);
+    QVERIFY2(m_err.contains(QStringLiteral("changed since")), qPrintable(m_err));
+    QVERIFY(QFile::exists(data + QStringLiteral("/b002/彩虹文字")));
 
     write(QStringLiteral("src/a001/坏.html"), QByteArray("\xf0\x9f\x98\x80"));
-    QCOMPARE(run({QStringLiteral("build"), sources, data}), 1);
+    QCOMPARE(run({QStringLiteral("build"), allowMissing, sources, data}), 1);
     QVERIFY(m_err.contains(QStringLiteral("坏.html")));
+}
+
+void TestLibraryTool::failedStandardOutputFails_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")};
+    QTest::newRow("decode") << QStringList{QStringLiteral("decode"), QStringLiteral("good")};
+    QTest::newRow("encode") << QStringList{QStringLiteral("encode"), QStringLiteral("good.html")};
+}
+
+void TestLibraryTool::failedStandardOutputFails()
+{
+    QFETCH(QStringList, args);
+    write(QStringLiteral("good.html"), QByteArray("<p>x</p>"));
+    write(QStringLiteral("good"), browser::encodeEffect(u"<p>x</p>", browser::kLibraryKey).stored);
+    for (QString& arg : args) {
+        if (arg.startsWith(QLatin1String("good")))
+            arg = m_dir.filePath(arg);
+    }
+    RefusingDevice refusing;
+    refusing.open(QIODevice::WriteOnly);
+    QTextStream out(&refusing);
+    QTextStream err(&m_err);
+    QCOMPARE(librarytool::run(args, out, err), 1);
+    err.flush();
+    QVERIFY2(m_err.contains(QStringLiteral("cannot write to standard output: No space left on device")),
+             qPrintable(m_err));
 }
 
 QTEST_GUILESS_MAIN(TestLibraryTool)

@@ -1,22 +1,30 @@
 #include "codepage936.h"
 #include "expectedheader.h"
 #include "formfixture.h"
+#include "smallfilesystem.h"
 
+#include "browser/categories.h"
 #include "browser/previewpage.h"
 #include "platform/combobox.h"
+#include "platform/qtservices.h"
 #include "platform/image.h"
 #include "platform/listbox.h"
 #include "platform/textbox.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QTest>
+#include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +37,27 @@ QByteArray readAll(const QString& path)
 QByteArray expectedHeader()
 {
     return expected::headerBytes([](const QString& s) { return codePage936(s); });
+}
+
+// Takes the URLs the desktop would open, in place of a browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+// What is at a path without following a link: 'l', 'f', 'p' (FIFO), '-' nothing.
+char kindOf(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return '-';
+    return S_ISLNK(info.st_mode) ? 'l' : S_ISREG(info.st_mode) ? 'f' : S_ISFIFO(info.st_mode) ? 'p' : '?';
 }
 
 } // namespace
@@ -47,6 +76,13 @@ private slots:
     void editsArePreviewedAndCopied();
     void unwritableProgramFolderUsesTheCache();
     void nowhereToWriteIsReported();
+    void oddSampleIsLeftAlone_data();
+    void oddSampleIsLeftAlone();
+    void fullProgramFolderUsesTheCache();
+    void pathsCodePage936LacksOpenTheRealFile_data();
+    void pathsCodePage936LacksOpenTheRealFile();
+    void standInOpensTheRealPath_data();
+    void standInOpensTheRealPath();
     void copyPutsExactlyTheBoxOnTheClipboard_data();
     void copyPutsExactlyTheBoxOnTheClipboard();
     void hoverPictures();
@@ -60,8 +96,12 @@ private:
     QString samplePath() const { return m_fx->folder.path() + QStringLiteral("/sample.htm"); }
     void verifyOpened(const QString& path) const;
 
+    // Points the cache folder at a fresh temporary folder; returns where the page goes there.
+    QString useFreshCache();
+
     std::unique_ptr<FormFixture> m_fx;
     QByteArray m_cacheHomeBefore;
+    std::unique_ptr<QTemporaryDir> m_cacheHome;
 };
 
 void TestPreviewCopy::init()
@@ -75,6 +115,7 @@ void TestPreviewCopy::cleanup()
 {
     QToolTip::hideText();
     m_fx.reset();
+    m_cacheHome.reset();
     if (m_cacheHomeBefore.isNull())
         qunsetenv("XDG_CACHE_HOME");
     else
@@ -197,6 +238,129 @@ void TestPreviewCopy::nowhereToWriteIsReported()
     // Still running: the copy button works.
     emit form.Imageb->Click();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("x"));
+}
+
+QString TestPreviewCopy::useFreshCache()
+{
+    m_cacheHome = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cacheHome->path()));
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/sample.htm");
+}
+
+// Whatever stands at sample.htm in the program folder that is not a plain file is
+// not the program's page: it is neither written through nor replaced, and the page
+// goes to the cache folder instead.
+void TestPreviewCopy::oddSampleIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a link to a file elsewhere") << QStringLiteral("link");
+    QTest::newRow("a link to nothing") << QStringLiteral("dangling");
+    QTest::newRow("a FIFO") << QStringLiteral("fifo");
+}
+
+void TestPreviewCopy::oddSampleIsLeftAlone()
+{
+    QFETCH(QString, what);
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString target = elsewhere.filePath(QStringLiteral("precious.txt"));
+    const QByteArray sample = QFile::encodeName(samplePath());
+    if (what == QLatin1String("link")) {
+        QFile precious(target);
+        QVERIFY(precious.open(QIODevice::WriteOnly));
+        precious.write("someone else's file");
+        precious.close();
+    }
+    if (what == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(sample.constData(), 0644), 0);
+    else
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(), sample.constData()), 0);
+    const QString cached = useFreshCache();
+
+    Frmmain& form = m_fx->form();
+    form.Text1->setText(QStringLiteral("<s>别处</s>"));
+    emit form.Imagea->Click();
+    QVERIFY(m_fx->services.errors.isEmpty());
+    QCOMPARE(readAll(cached), expectedHeader() + codePage936(QStringLiteral("<s>别处</s>")));
+    verifyOpened(cached);
+    QCOMPARE(kindOf(samplePath()), what == QLatin1String("fifo") ? 'p' : 'l');
+    if (what == QLatin1String("link"))
+        QCOMPARE(readAll(target), QByteArray("someone else's file"));
+    else
+        QCOMPARE(kindOf(target), '-');
+}
+
+void TestPreviewCopy::fullProgramFolderUsesTheCache()
+{
+    smallfs::SmallFileSystem full(m_fx->folder.path(), 128 * 1024);
+    if (!full.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no full program folder to write in: ") + full.whyNot()));
+    {
+        QFile old(samplePath());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the last preview");
+    }
+    QVERIFY(full.fill());
+    const QString cached = useFreshCache();
+
+    Frmmain& form = m_fx->form();
+    form.Text1->setText(QString(3000, QChar(u'满')));
+    emit form.Imagea->Click();
+    QVERIFY(m_fx->services.errors.isEmpty());
+    // The old page is kept whole, never cut to nothing; the new one is in the cache.
+    QCOMPARE(readAll(samplePath()), QByteArray("the last preview"));
+    QCOMPARE(readAll(cached), expectedHeader() + codePage936(QString(3000, QChar(u'满'))));
+    verifyOpened(cached);
+    const QStringList left = QDir(m_fx->folder.path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left, (QStringList{QStringLiteral(".filler"), QStringLiteral("sample.htm")}));
+}
+
+void TestPreviewCopy::pathsCodePage936LacksOpenTheRealFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Latin") << QStringLiteral("Façade");
+    QTest::newRow("Hangul") << QStringLiteral("미리보기");
+    QTest::newRow("emoji") << QStringLiteral("特效😀");
+}
+
+void TestPreviewCopy::pathsCodePage936LacksOpenTheRealFile()
+{
+    QFETCH(QString, name);
+    QTemporaryDir folder(QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral("-XXXXXX"));
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("data/a001")));
+    platform::FakeServices services;
+    Frmmain form(services, folder.path());
+    form.Load();
+    form.Text1->setText(QStringLiteral("<p>x</p>"));
+    form.Imagea_Click();
+
+    const QString page = folder.path() + QStringLiteral("/sample.htm");
+    QCOMPARE(readAll(page), expectedHeader() + codePage936(QStringLiteral("<p>x</p>")));
+    QCOMPARE(services.shellCalls.size(), 1);
+    // Not the '?' of a narrowed name: a file URL in ASCII that names the real page.
+    const QByteArray file = services.shellCalls.front().file;
+    QVERIFY2(!file.contains('?'), file.constData());
+    QCOMPARE(QUrl::fromEncoded(file, QUrl::StrictMode).toLocalFile(), page);
+}
+
+void TestPreviewCopy::standInOpensTheRealPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("code page 936 holds it") << QStringLiteral("/tmp/墨匣 预览/sample.htm");
+    QTest::newRow("code page 936 lacks it") << QStringLiteral("/tmp/Façade 미리보기 😀/sample.htm");
+}
+
+void TestPreviewCopy::standInOpensTheRealPath()
+{
+    QFETCH(QString, path);
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    platform::QtServices services;
+    services.ShellExecuteA(0, nullptr, browser::shellPath(path), nullptr, nullptr, 3);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.opened.size(), 1);
+    QCOMPARE(catcher.opened.front().toLocalFile(), path);
 }
 
 void TestPreviewCopy::copyPutsExactlyTheBoxOnTheClipboard_data()
@@ -371,5 +535,13 @@ void TestPreviewCopy::keysDoWhatTheButtonsDo()
     QVERIFY(m_fx->services.errors.isEmpty());
 }
 
-QTEST_MAIN(TestPreviewCopy)
+int main(int argc, char* argv[])
+{
+    // Before Qt starts its threads: a mount namespace of our own for the full disk.
+    smallfs::enterPrivateMounts();
+    QApplication app(argc, argv);
+    TestPreviewCopy test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_previewcopy.moc"

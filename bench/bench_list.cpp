@@ -56,6 +56,7 @@ void BM_List(benchmark::State& state)
         state.SkipWithError("the list or its count does not show the category");
     state.counters["files"] = kFileCount;
     state.counters["us_per_file"] = state.counters["subject_ms"] * 1e3 / kFileCount;
+    state.counters["cpu_us_per_file"] = state.counters["subject_cpu_ms"] * 1e3 / kFileCount;
 }
 
 } // namespace

@@ -42,7 +42,8 @@ inline double threadCpuSeconds()
 // Times the floor and the subject in turn within every iteration, so both see the
 // same machine state, and reports the subject's wall time as the iteration time.
 // Counters (medians over the iterations): floor_ms, subject_ms and ratio from wall
-// time; cpu_ratio from the thread's CPU time, steadier on a busy machine.
+// time; floor_cpu_ms, subject_cpu_ms and cpu_ratio from the thread's CPU time,
+// steadier on a busy machine.
 template<typename Floor, typename Subject>
 void runPaired(benchmark::State& state, Floor floor, Subject subject)
 {
@@ -71,6 +72,8 @@ void runPaired(benchmark::State& state, Floor floor, Subject subject)
     state.counters["floor_ms"] = f * 1e3;
     state.counters["subject_ms"] = s * 1e3;
     state.counters["ratio"] = f > 0 ? s / f : 0;
+    state.counters["floor_cpu_ms"] = fc * 1e3;
+    state.counters["subject_cpu_ms"] = sc * 1e3;
     state.counters["cpu_ratio"] = fc > 0 ? sc / fc : 0;
 }
 

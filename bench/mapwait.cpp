@@ -3,9 +3,15 @@
 // root window sees), in milliseconds. Meant for a display without a window
 // manager, where top-level windows stay children of the root.
 //
-// Usage: moxia-bench-mapwait [--keep] [--timeout SECONDS] -- program [args...]
-// Prints "mapped_ms=<ms> pid=<pid> window=<id>". Without --keep the program is
-// ended with SIGTERM once mapped; with --keep it is left running for the caller.
+// Usage: moxia-bench-mapwait [--keep] [--any] [--timeout SECONDS] -- program [args...]
+// Prints "mapped_ms=<ms> cpu_ms=<ms> pid=<pid> window=<id>": cpu_ms is the CPU time
+// the window's process had used by then, summed over its threads (from the
+// scheduler's nanosecond counts, finer than the clock ticks of /proc/PID/stat).
+// Without --keep the program is ended with SIGTERM once mapped; with --keep it is
+// left running for the caller. The first window counts only if it announces the
+// child's pid, unless --any is given: a program that hands its work to another
+// process (a server it starts) then counts with the first window anyone maps, so
+// use it only on a display of its own.
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -17,14 +23,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <vector>
 
 namespace {
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: moxia-bench-mapwait [--keep] [--timeout SECONDS] -- program [args...]\n");
+    std::fprintf(
+        stderr,
+        "usage: moxia-bench-mapwait [--keep] [--any] [--timeout SECONDS] -- program [args...]\n");
     return 2;
 }
 
@@ -41,16 +49,44 @@ unsigned windowPid(xcb_connection_t* c, xcb_window_t w, xcb_atom_t pidAtom)
     return pid;
 }
 
+// CPU time of every live thread of pid, in milliseconds; -1 if unreadable.
+double cpuMs(unsigned pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%u/task", pid);
+    DIR* dir = opendir(path);
+    if (!dir)
+        return -1;
+    unsigned long long ns = 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        char file[320];
+        std::snprintf(file, sizeof file, "/proc/%u/task/%s/schedstat", pid, entry->d_name);
+        if (FILE* f = std::fopen(file, "r")) {
+            unsigned long long onCpu = 0;
+            if (std::fscanf(f, "%llu", &onCpu) == 1)
+                ns += onCpu;
+            std::fclose(f);
+        }
+    }
+    closedir(dir);
+    return double(ns) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     bool keep = false;
+    bool any = false;
     double timeoutSeconds = 30;
     int i = 1;
     for (; i < argc; ++i) {
         if (std::strcmp(argv[i], "--keep") == 0)
             keep = true;
+        else if (std::strcmp(argv[i], "--any") == 0)
+            any = true;
         else if (std::strcmp(argv[i], "--timeout") == 0 && i + 1 < argc)
             timeoutSeconds = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--") == 0) {
@@ -91,9 +127,14 @@ int main(int argc, char** argv)
 
     const auto deadline = start + std::chrono::duration<double>(timeoutSeconds);
     pollfd pfd{xcb_get_file_descriptor(c), POLLIN, 0};
+    bool childEnded = false;
     while (std::chrono::steady_clock::now() < deadline) {
         int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child) {
+        // A launcher that hands over to a server may end first; its server still counts.
+        if (!childEnded && waitpid(child, &status, WNOHANG) == child) {
+            childEnded = true;
+            if (any)
+                continue;
             std::fprintf(stderr, "mapwait: the program ended before showing a window\n");
             return 1;
         }
@@ -109,13 +150,20 @@ int main(int argc, char** argv)
                                   std::chrono::steady_clock::now() - start)
                                   .count();
             // Another client's window mapping meanwhile is not ours to time.
-            if (pidAtom != XCB_NONE && windowPid(c, window, pidAtom) != unsigned(child))
+            const unsigned owner = pidAtom != XCB_NONE ? windowPid(c, window, pidAtom) : 0;
+            if (!any && owner != unsigned(child))
                 continue;
-            std::printf("mapped_ms=%.1f pid=%d window=0x%x\n", ms, int(child), unsigned(window));
+            const unsigned measured = owner ? owner : unsigned(child);
+            std::printf("mapped_ms=%.1f cpu_ms=%.1f pid=%d window=0x%x\n", ms, cpuMs(measured),
+                        int(measured), unsigned(window));
             std::fflush(stdout);
             if (!keep) {
-                kill(child, SIGTERM);
-                waitpid(child, nullptr, 0);
+                if (measured != unsigned(child))
+                    kill(pid_t(measured), SIGTERM);
+                if (!childEnded) {
+                    kill(child, SIGTERM);
+                    waitpid(child, nullptr, 0);
+                }
             }
             xcb_disconnect(c);
             return 0;
@@ -125,7 +173,9 @@ int main(int argc, char** argv)
         poll(&pfd, 1, 5);
     }
     std::fprintf(stderr, "mapwait: no window within %.0f s\n", timeoutSeconds);
-    kill(child, SIGTERM);
-    waitpid(child, nullptr, 0);
+    if (!childEnded) {
+        kill(child, SIGTERM);
+        waitpid(child, nullptr, 0);
+    }
     return 1;
 }

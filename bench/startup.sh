@@ -1,6 +1,9 @@
 #!/bin/bash
-# Start-up time, idle memory and idle CPU of moxia against a bare frameless Qt
-# window of the same size (moxia-bench-window), each on its own Xvfb display.
+# Start-up time, idle memory and idle CPU of moxia against two floors, each on
+# an Xvfb display of the script's own: the fair floor (moxia-bench-fair, the same
+# kinds of widgets, Chinese texts and fonts as moxia's window at start, written
+# straight on Qt) and a bare frameless Qt window of the same size
+# (moxia-bench-window).
 #
 # Usage: bench/startup.sh [build-folder] [runs]
 #   build-folder  a Release or RelWithDebInfo build (default: ./build-bench)
@@ -8,14 +11,19 @@
 #
 # Time: moxia-bench-mapwait listens on the root window, forks the program and
 # stops the clock at the MapNotify of the program's first top-level window (no
-# window manager runs, so that window stays a child of the root). Medians of the
-# runs; a warm-up launch of each program comes first so both start from a warm
-# page cache.
+# window manager runs, so that window stays a child of the root); it also reads
+# the CPU time the program had used by then, the steadier figure on a busy
+# machine. Medians of the runs; a warm-up launch of each program comes first so
+# all start from a warm page cache.
+# Instructions (only with CALLGRIND=1): one launch of each under callgrind,
+# ended at the map; the instruction count to the first window does not depend
+# on the load at all.
 # Memory: VmRSS and Pss (from /proc/PID/smaps_rollup) 3 s after mapping, medians
 # of 3 launches.
 # Idle CPU: moxia runs with a notification area (trayer) as on a desktop; user +
 # system time over 30 s with the window shown, then over 30 s after a click on
 # its minimise spot has hidden it into the notification area.
+# SKIP_IDLE_CPU=1 ends the script after the memory figures.
 # Xvfb runs with -noreset: otherwise it resets whenever its last client leaves,
 # and the next launch may find no display.
 set -euo pipefail
@@ -24,9 +32,10 @@ BUILD=$(realpath "${1:-build-bench}")
 RUNS=${2:-15}
 MOXIA=$BUILD/moxia
 BASE=$BUILD/bench/moxia-bench-window
+FAIR=$BUILD/bench/moxia-bench-fair
 WAIT=$BUILD/bench/moxia-bench-mapwait
 IDLE_SECONDS=${IDLE_SECONDS:-30}
-for f in "$MOXIA" "$BASE" "$WAIT"; do
+for f in "$MOXIA" "$BASE" "$FAIR" "$WAIT"; do
     [[ -x $f ]] || { echo "missing $f: build the folder first" >&2; exit 1; }
 done
 
@@ -71,15 +80,32 @@ read -r W H < <(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END 
 kill "$pid"; wait "$pid" 2>/dev/null || true
 echo "window ${W}x${H}"
 "$WAIT" -- "$BASE" "$W" "$H" >/dev/null
+"$WAIT" -- "$FAIR" "$W" "$H" >/dev/null
 
-moxia_ms=(); base_ms=()
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a/b}'; }
+moxia_ms=(); base_ms=(); fair_ms=(); moxia_cpu=(); base_cpu=(); fair_cpu=()
 for _ in $(seq "$RUNS"); do
-    moxia_ms+=("$("$WAIT" -- "$MOXIA" | field mapped_ms)")
-    base_ms+=("$("$WAIT" -- "$BASE" "$W" "$H" | field mapped_ms)")
+    out=$("$WAIT" -- "$MOXIA"); moxia_ms+=("$(field mapped_ms <<<"$out")"); moxia_cpu+=("$(field cpu_ms <<<"$out")")
+    out=$("$WAIT" -- "$FAIR" "$W" "$H"); fair_ms+=("$(field mapped_ms <<<"$out")"); fair_cpu+=("$(field cpu_ms <<<"$out")")
+    out=$("$WAIT" -- "$BASE" "$W" "$H"); base_ms+=("$(field mapped_ms <<<"$out")"); base_cpu+=("$(field cpu_ms <<<"$out")")
 done
-tm=$(printf '%s\n' "${moxia_ms[@]}" | median)
-tb=$(printf '%s\n' "${base_ms[@]}" | median)
-echo "start-up to map (median of $RUNS): moxia ${tm} ms, baseline ${tb} ms, ratio $(awk -v a="$tm" -v b="$tb" 'BEGIN {printf "%.2f", a/b}')"
+tm=$(printf '%s\n' "${moxia_ms[@]}" | median); cm=$(printf '%s\n' "${moxia_cpu[@]}" | median)
+tf=$(printf '%s\n' "${fair_ms[@]}" | median); cf=$(printf '%s\n' "${fair_cpu[@]}" | median)
+tb=$(printf '%s\n' "${base_ms[@]}" | median); cb=$(printf '%s\n' "${base_cpu[@]}" | median)
+echo "start-up to map (median of $RUNS), wall: moxia ${tm} ms, fair floor ${tf} ms, bare window ${tb} ms; ratios $(ratio "$tm" "$tf") and $(ratio "$tm" "$tb")"
+echo "start-up to map (median of $RUNS), CPU: moxia ${cm} ms, fair floor ${cf} ms, bare window ${cb} ms; ratios $(ratio "$cm" "$cf") and $(ratio "$cm" "$cb")"
+
+if [[ ${CALLGRIND:-0} == 1 ]]; then
+    instructions() { # program args... -> instructions executed up to the first map
+        local file
+        file=$(mktemp)
+        "$WAIT" --timeout 600 -- valgrind --tool=callgrind --callgrind-out-file="$file" "$@" >/dev/null 2>&1
+        awk '/^(summary|totals):/ {print $2; exit}' "$file"
+        rm -f "$file"
+    }
+    im=$(instructions "$MOXIA"); if_=$(instructions "$FAIR" "$W" "$H"); ib=$(instructions "$BASE" "$W" "$H")
+    echo "instructions to map (callgrind): moxia $im, fair floor $if_, bare window $ib; ratios $(ratio "$im" "$if_") and $(ratio "$im" "$ib")"
+fi
 
 memory() { # program args... -> "rss_kB pss_kB"
     local out pid rss pss
@@ -91,14 +117,18 @@ memory() { # program args... -> "rss_kB pss_kB"
     kill "$pid"; wait "$pid" 2>/dev/null || true
     echo "$rss $pss"
 }
-mr=(); mp=(); br=(); bp=()
+mr=(); mp=(); br=(); bp=(); fr=(); fp=()
 for _ in 1 2 3; do
     read -r r p < <(memory "$MOXIA"); mr+=("$r"); mp+=("$p")
+    read -r r p < <(memory "$FAIR" "$W" "$H"); fr+=("$r"); fp+=("$p")
     read -r r p < <(memory "$BASE" "$W" "$H"); br+=("$r"); bp+=("$p")
 done
 rm_=$(printf '%s\n' "${mr[@]}" | median); pm=$(printf '%s\n' "${mp[@]}" | median)
+rf=$(printf '%s\n' "${fr[@]}" | median); pf=$(printf '%s\n' "${fp[@]}" | median)
 rb=$(printf '%s\n' "${br[@]}" | median); pb=$(printf '%s\n' "${bp[@]}" | median)
-echo "idle memory (median of 3): moxia RSS ${rm_} kB (PSS ${pm} kB), baseline RSS ${rb} kB (PSS ${pb} kB), RSS ratio $(awk -v a="$rm_" -v b="$rb" 'BEGIN {printf "%.2f", a/b}')"
+echo "idle RSS (median of 3): moxia ${rm_} kB, fair floor ${rf} kB, bare window ${rb} kB; ratios $(ratio "$rm_" "$rf") and $(ratio "$rm_" "$rb")"
+echo "idle PSS (median of 3): moxia ${pm} kB, fair floor ${pf} kB, bare window ${pb} kB; ratios $(ratio "$pm" "$pf") and $(ratio "$pm" "$pb")"
+[[ ${SKIP_IDLE_CPU:-0} == 1 ]] && exit 0
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 idle_cpu() { # pid -> percent of one core over IDLE_SECONDS

@@ -44,7 +44,10 @@ trap cleanup EXIT
 # --- the package --------------------------------------------------------------------------
 
 say "building the package with cpack"
-if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
+# cpack's tar writer reads file names through the locale's character set: under the C locale
+# (a machine with no LANG) it cannot name the effects' Chinese files and gives up with "Can't
+# lstat". The package must not depend on how the machine's locale happens to be set.
+if ! LC_ALL=C.UTF-8 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
     cat "$work/cpack.log" >&2
     fail "cpack could not build the package"
 fi

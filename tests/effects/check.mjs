@@ -36,6 +36,8 @@ const CHROMIUM_ARGS = [
 const VIEWPORT = { width: 800, height: 600 };
 const SETTLE_MS = 300;
 const DATE_FIELDS_MS = 1200;
+// The longest the reduced-motion check waits for timers an effect started while loading.
+const LOAD_TIMERS_MS = 4000;
 const ANIMATION_GAP_MS = 1000;
 // Further looks when the first two agree, so an animation whose period happens to be one second (a
 // blink, say, that both looks caught in its dark half) is not mistaken for a still page.
@@ -362,10 +364,55 @@ const INIT_SCRIPT = `(() => {
     subtree: true, attributes: true, attributeOldValue: true,
     attributeFilter: ['style', 'class', 'transform', 'x', 'y', 'cx', 'cy', 'r', 'd', 'points', 'width', 'height', 'x1', 'x2', 'y1', 'y2', 'offset', 'opacity'],
   });
+  // One-shot timers an effect starts while it loads (a first batch "fetched" after 400 ms, a card
+  // that fades in its first text) may fire late on a busy machine, inside a stillness watch. The
+  // checker marks a moment and waits for the short timers started before it; a timer started by a
+  // timer's callback is newer than the mark, so a page that keeps itself moving is still caught.
+  const pending = new Map();
+  let generation = 0;
+  const setTimeoutOf = window.setTimeout;
+  const clearTimeoutOf = window.clearTimeout;
+  window.setTimeout = function (fn, ms, ...rest) {
+    if (typeof fn !== 'function' || !(Number(ms) <= 2000)) return setTimeoutOf.call(window, fn, ms, ...rest);
+    const id = setTimeoutOf.call(window, function (...args) {
+      pending.delete(id);
+      return fn.apply(this, args);
+    }, ms, ...rest);
+    pending.set(id, generation);
+    return id;
+  };
+  window.clearTimeout = function (id) {
+    pending.delete(id);
+    return clearTimeoutOf.call(window, id);
+  };
+  Object.defineProperty(window, '__mxTimers', { value: {
+    mark: () => ++generation,
+    before: (mark) => [...pending.values()].filter((g) => g < mark).length,
+  } });
   Object.defineProperty(window, '__mxHelp', { value: (${pageHelpers.toString()})() });
 })();`;
 
 const NON_VISUAL = ['SCRIPT', 'STYLE', 'LINK', 'META', 'NOSCRIPT', 'TEMPLATE', 'TITLE', 'BASE'];
+
+// Runs inside the page: whether a node draws anything — text with a box, or an element with a size
+// that is neither hidden nor transparent, or anything inside it that does.
+function showsInPage(nv) {
+  const shows = (node) => {
+    if (node.nodeType === 3) {
+      if (!node.textContent.trim()) return false;
+      const r = document.createRange();
+      r.selectNodeContents(node);
+      return [...r.getClientRects()].some((b) => b.width > 0 && b.height > 0);
+    }
+    if (node.nodeType !== 1 || nv.includes(node.tagName)) return false;
+    const cs = getComputedStyle(node);
+    if (cs.display === 'none') return false;
+    const r = node.getBoundingClientRect();
+    if (r.width > 0 && r.height > 0 && cs.visibility !== 'hidden' && Number(cs.opacity) > 0) return true;
+    return [...node.childNodes].some(shows);
+  };
+  return shows;
+}
 
 function effectElementsInPage([headerCount, nonVisual]) {
   const skip = new Set(nonVisual);
@@ -639,6 +686,17 @@ async function checkInteraction(page, claim, state) {
 
 // ---- motion over time -----------------------------------------------------------------------------
 
+// Waits (a few seconds at most) for the short one-shot timers the page started so far, and for the
+// paint after the last of them.
+async function loadTimersDone(page) {
+  const mark = await page.evaluate(() => window.__mxTimers.mark());
+  const end = Date.now() + LOAD_TIMERS_MS;
+  while (Date.now() < end && await page.evaluate((m) => window.__mxTimers.before(m), mark)) {
+    await page.waitForTimeout(100);
+  }
+  await page.waitForTimeout(150);
+}
+
 // Watches the page for a while and says what kept moving: CSS or script animations still running,
 // a requestAnimationFrame loop, attributes that restyle things, or simply a changing picture.
 // `fake` runs the page's own (Playwright) clock ahead instead of waiting; `ticks` lets text change
@@ -759,22 +817,9 @@ async function checkPreview(browser, headers, prepared, header) {
     result.shots = shots;
     const animates = moves(shots);
 
-    const visible = await page.evaluate(([h, nv, pick, bodyBg, htmlBg]) => {
+    const visible = await page.evaluate(([h, nv, pick, showsIn, bodyBg, htmlBg]) => {
       const els = new Function(`return (${pick})`)()([h, nv]);
-      const shows = (node) => {
-        if (node.nodeType === 3) {
-          if (!node.textContent.trim()) return false;
-          const r = document.createRange();
-          r.selectNodeContents(node);
-          return [...r.getClientRects()].some((b) => b.width > 0 && b.height > 0);
-        }
-        if (node.nodeType !== 1 || nv.includes(node.tagName)) return false;
-        const cs = getComputedStyle(node);
-        if (cs.display === 'none') return false;
-        const r = node.getBoundingClientRect();
-        if (r.width > 0 && r.height > 0 && cs.visibility !== 'hidden' && Number(cs.opacity) > 0) return true;
-        return [...node.childNodes].some(shows);
-      };
+      const shows = new Function(`return (${showsIn})`)()(nv);
       if (els.some(shows)) return true;
       // Loose text the effect wrote straight into the body.
       const lastHeader = window.__mxAdded[h - 1];
@@ -785,7 +830,7 @@ async function checkPreview(browser, headers, prepared, header) {
       }
       return getComputedStyle(document.body).background !== bodyBg
         || getComputedStyle(document.documentElement).background !== htmlBg;
-    }, [header.count, NON_VISUAL, effectElementsInPage.toString(), header.bodyBg, header.htmlBg]);
+    }, [header.count, NON_VISUAL, effectElementsInPage.toString(), showsInPage.toString(), header.bodyBg, header.htmlBg]);
 
     if (shots.every((s) => sameShot(s, header.shot))) {
       problems.push('renders nothing beyond the header (every screenshot matches the bare header page)');
@@ -869,6 +914,8 @@ async function checkNarrow(browser, prepared, header, claims) {
     if (await page.locator('input[type=date], input[type=time], input[type=datetime-local], input[type=month], input[type=week]').count()) {
       await page.waitForTimeout(DATE_FIELDS_MS);
     }
+
+    await loadTimersDone(page);
 
     const ticks = claims.some((c) => c.word === '走时');
     const still = await probeMotion(page, { fake: false, ticks, longOnly: false });
@@ -1064,21 +1111,8 @@ async function checkStandards(browser, prepared, effect, claims, dir, index) {
     listenForErrors(page, problems, 'standards mode: ');
     await page.goto(pageUrl, { waitUntil: 'load', timeout: 20000 });
     await page.waitForTimeout(SETTLE_MS);
-    const seen = await page.evaluate(([nv, sels]) => {
-      const shows = (node) => {
-        if (node.nodeType === 3) {
-          if (!node.textContent.trim()) return false;
-          const r = document.createRange();
-          r.selectNodeContents(node);
-          return [...r.getClientRects()].some((b) => b.width > 0 && b.height > 0);
-        }
-        if (node.nodeType !== 1 || nv.includes(node.tagName)) return false;
-        const cs = getComputedStyle(node);
-        if (cs.display === 'none') return false;
-        const r = node.getBoundingClientRect();
-        if (r.width > 0 && r.height > 0 && cs.visibility !== 'hidden' && Number(cs.opacity) > 0) return true;
-        return [...node.childNodes].some(shows);
-      };
+    const seen = await page.evaluate(([nv, sels, showsIn]) => {
+      const shows = new Function(`return (${showsIn})`)()(nv);
       const missing = sels.filter((sel) => {
         try {
           return !document.querySelector(sel);
@@ -1092,7 +1126,7 @@ async function checkStandards(browser, prepared, effect, claims, dir, index) {
         for (const c of el.classList) if (!c.startsWith('mx-')) names.push(`.${c}`);
       }
       return { visible: [...document.body.childNodes].some(shows), missing, names: [...new Set(names)], globals: Object.getOwnPropertyNames(window) };
-    }, [NON_VISUAL, claims.filter((c) => c.sel).map((c) => c.sel)]);
+    }, [NON_VISUAL, claims.filter((c) => c.sel).map((c) => c.sel), showsInPage.toString()]);
     if (!seen.visible) problems.push('standards mode: nothing visible');
     for (const sel of seen.missing) problems.push(`standards mode: nothing matches "${sel}"`);
     if (seen.names.length) problems.push(`class/id without the mx- prefix after load: ${seen.names.slice(0, 5).join(' ')}${seen.names.length > 5 ? ' …' : ''}`);

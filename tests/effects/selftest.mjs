@@ -134,6 +134,34 @@ ${calm('.mx-t-sp')}<div class="mx-t-sp"></div><div class="mx-t-hv">悬停</div> 
   requestAnimationFrame(step);
   document.querySelector('.mx-t-go').addEventListener('click', () => { on = !on; });
 })();</script>`, 'reduced motion: the page is not still (a requestAnimationFrame loop'],
+  // A one-time timer at load (a first batch "fetched" after a moment) is not motion, however late
+  // a busy machine runs it; a timer that keeps re-arming itself is.
+  'b002/稍后载入': [top('稍等片刻后出现第一条内容。', '点击(#mx-t-more)') + `
+<p id="mx-t-feed" style="font-size:20px">正在加载……</p><button id="mx-t-more" type="button">再来一条</button>
+<script>(() => {
+  'use strict';
+  const feed = document.getElementById('mx-t-feed');
+  setTimeout(() => { feed.textContent = '第一条动态'; }, 1500);
+  document.getElementById('mx-t-more').addEventListener('click', () => { feed.textContent += '，又一条'; });
+})();</script>`, null],
+  'b002/定时换字': [top('每隔一会儿换一个字，可暂停。', '动画 暂停(.mx-t-hold)') + `
+<p id="mx-t-word" style="font-size:30px">春</p><button type="button" class="mx-t-hold" aria-pressed="false">暂停</button>
+<script>(() => {
+  'use strict';
+  const words = ['春', '夏', '秋', '冬'];
+  const w = document.getElementById('mx-t-word');
+  const b = document.querySelector('.mx-t-hold');
+  let i = 0;
+  let timer = 0;
+  const tick = () => { i = (i + 1) % words.length; w.textContent = words[i]; timer = setTimeout(tick, 400); };
+  timer = setTimeout(tick, 400);
+  b.addEventListener('click', () => {
+    const held = b.getAttribute('aria-pressed') !== 'true';
+    b.setAttribute('aria-pressed', String(held));
+    clearTimeout(timer);
+    if (!held) timer = setTimeout(tick, 400);
+  });
+})();</script>`, 'reduced motion: the page is not still'],
   'b002/不停无暂停': [top('一直闪，不能停。', '动画') + `
 <style>@keyframes mx-t-f { to { opacity: .2; } } .mx-t-f { font-size: 30px; animation: mx-t-f .6s infinite alternate; }</style>
 ${calm('.mx-t-f')}<p class="mx-t-f">闪</p>`, 'but 行为 names no 暂停(sel) pause button'],

@@ -174,6 +174,10 @@ TextBox::TextBox(QWidget* parent)
     : QPlainTextEdit(parent)
 {
     auto* doc = new QTextDocument(this);
+    // A new document takes the application's font, not the box's, and keeps it:
+    // only a later change of the box's font reaches it. Chinese text laid out in
+    // that font would draw from a fallback face the window has no other use for.
+    doc->setDefaultFont(font());
     m_layout = new CodeLayout(doc);
     doc->setDocumentLayout(m_layout);
     setDocument(doc);

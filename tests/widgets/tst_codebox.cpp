@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QTest>
 #include <QTextBlock>
@@ -51,6 +52,8 @@ private slots:
     void keysStepOverTheJointOfPieces_data();
     void keysStepOverTheJointOfPieces();
     void codeFontHasOneWidthForLatinLetters();
+    void chineseIsDrawnInTheBoxsOwnFace_data();
+    void chineseIsDrawnInTheBoxsOwnFace();
     void linesBreakOnlyAtBlanks_data();
     void linesBreakOnlyAtBlanks();
 
@@ -262,6 +265,33 @@ void TestCodeBox::codeFontHasOneWidthForLatinLetters()
     for (char c = ' '; c <= '~'; ++c)
         QCOMPARE(metrics.horizontalAdvance(QLatin1Char(c)), cell);
     QCOMPARE(metrics.horizontalAdvance(QChar(u'墨')), 2 * cell);
+}
+
+void TestCodeBox::chineseIsDrawnInTheBoxsOwnFace_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("code box") << QStringLiteral("Text1");
+    QTest::newRow("header holder") << QStringLiteral("Text3");
+}
+
+// A face the box does not name costs megabytes the moment it is loaded: every
+// glyph, Chinese, Latin or a line separator between short lines, must come from
+// the box's own face.
+void TestCodeBox::chineseIsDrawnInTheBoxsOwnFace()
+{
+    QFETCH(QString, box);
+    auto* b = m_fx->form().findChild<TextBox*>(box);
+    QVERIFY(b);
+    b->setText(QStringLiteral("<p>墨匣，网页特效</p>\r\n<b>宝库</b>\r\nend"));
+    const QTextBlock block = b->document()->firstBlock();
+    QVERIFY(block.text().contains(QChar::LineSeparator));
+    b->document()->documentLayout()->blockBoundingRect(block);
+    // A block's layout does not hold its text, so the range is given.
+    const QList<QGlyphRun> runs = block.layout()->glyphRuns(0, int(block.text().size()));
+    QVERIFY(!runs.isEmpty());
+    const QString family = QFontInfo(b->font()).family();
+    for (const QGlyphRun& run : runs)
+        QCOMPARE(run.rawFont().familyName(), family);
 }
 
 void TestCodeBox::linesBreakOnlyAtBlanks_data()

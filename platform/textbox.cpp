@@ -97,8 +97,15 @@ public:
     // The width lines wrap at; 0 for no wrapping. The base keeps its own to itself.
     void setWrapWidth(qreal width) { m_width = width; }
 
+    // While the box takes a new text, its cursor walks the document and asks for
+    // the layout of each paragraph it passes; no paragraph needs one before it is
+    // painted or measured, and a box that only holds a text is never either.
+    void setLayingOutOnDemandOnly(bool on) { m_onDemandOnly = on; }
+
     QRectF blockBoundingRect(const QTextBlock& block) const override
     {
+        if (m_onDemandOnly && block.isValid() && block.layout()->lineCount() == 0)
+            return {};
         if (block.isValid() && !isOurs(block))
             const_cast<CodeLayout*>(this)->layoutAtBlanks(block);
         return QPlainTextDocumentLayout::blockBoundingRect(block);
@@ -110,7 +117,7 @@ protected:
         QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
         // The base lays out an edited paragraph at once, in its own way.
         const QTextBlock block = document()->findBlock(from);
-        if (block.isValid() && block.layout()->lineCount() > 0 && !isOurs(block))
+        if (!m_onDemandOnly && block.isValid() && block.layout()->lineCount() > 0 && !isOurs(block))
             layoutAtBlanks(block);
     }
 
@@ -168,6 +175,7 @@ private:
     }
 
     qreal m_width = 0;
+    bool m_onDemandOnly = false;
 };
 
 TextBox::TextBox(QWidget* parent)
@@ -352,7 +360,15 @@ void TextBox::setText(QString text)
     } else {
         text.truncate(written);
     }
-    setPlainText(text);
+    {
+        struct OnDemand
+        {
+            CodeLayout* layout;
+            ~OnDemand() { layout->setLayingOutOnDemandOnly(false); }
+        } onDemand{m_layout};
+        m_layout->setLayingOutOnDemandOnly(true);
+        setPlainText(text);
+    }
     text = QString();
     if (joints.empty())
         return;

@@ -54,6 +54,7 @@ private slots:
     void codeFontHasOneWidthForLatinLetters();
     void chineseIsDrawnInTheBoxsOwnFace_data();
     void chineseIsDrawnInTheBoxsOwnFace();
+    void headerHolderIsNeverLaidOut();
     void linesBreakOnlyAtBlanks_data();
     void linesBreakOnlyAtBlanks();
 
@@ -292,6 +293,20 @@ void TestCodeBox::chineseIsDrawnInTheBoxsOwnFace()
     const QString family = QFontInfo(b->font()).family();
     for (const QGlyphRun& run : runs)
         QCOMPARE(run.rawFont().familyName(), family);
+}
+
+// The holder is never shown, so laying out its thousand characters would be work
+// at every start for nothing; its text must still read back whole.
+void TestCodeBox::headerHolderIsNeverLaidOut()
+{
+    shell::Frmmain& form = m_fx->form();
+    QVERIFY(m_fx->show());
+    QCoreApplication::processEvents();
+    TextBox* box = form.Text3;
+    QCOMPARE(codePage936(box->text()),
+             expected::headerBytes([](const QString& s) { return codePage936(s); }));
+    for (QTextBlock b = box->document()->firstBlock(); b.isValid(); b = b.next())
+        QCOMPARE(b.layout()->lineCount(), 0);
 }
 
 void TestCodeBox::linesBreakOnlyAtBlanks_data()

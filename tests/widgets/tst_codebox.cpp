@@ -55,8 +55,8 @@ private slots:
     void chineseIsDrawnInTheBoxsOwnFace_data();
     void chineseIsDrawnInTheBoxsOwnFace();
     void headerHolderIsNeverLaidOut();
-    void linesBreakOnlyAtBlanks_data();
-    void linesBreakOnlyAtBlanks();
+    void linesBreakWhereReadersExpect_data();
+    void linesBreakWhereReadersExpect();
 
 private:
     std::unique_ptr<FormFixture> m_fx;
@@ -91,6 +91,9 @@ void TestCodeBox::textComesBackExactly_data()
     QString pair = QString(TextBox::kLongestPiece - 1, QLatin1Char('y'));
     pair += QStringLiteral("\U0001F600") + QString(10, QLatin1Char('z'));
     QTest::newRow("surrogate pair at a cut") << pair;
+    // Cut at the longest piece, the second piece would begin with the comma.
+    QTest::newRow("long Chinese line") << QStringLiteral("说")
+            + QStringLiteral("墨匣收录了许多网页特效，预览一下就能看到效果。").repeated(100);
 }
 
 void TestCodeBox::textComesBackExactly()
@@ -99,9 +102,12 @@ void TestCodeBox::textComesBackExactly()
     TextBox* box = m_fx->form().Text1;
     box->setText(text);
     QCOMPARE(box->text(), text);
-    // Long lines are shown in pieces, none of them longer than the longest piece.
-    for (QTextBlock b = box->document()->firstBlock(); b.isValid(); b = b.next())
+    // Long lines are shown in pieces, none of them longer than the longest piece,
+    // cut where a line may end, so no piece begins with closing punctuation.
+    for (QTextBlock b = box->document()->firstBlock(); b.isValid(); b = b.next()) {
         QVERIFY2(b.length() - 1 <= TextBox::kLongestPiece, qPrintable(QString::number(b.length())));
+        QVERIFY2(!b.text().startsWith(QChar(u'，')), qPrintable(b.text()));
+    }
 }
 
 void TestCodeBox::editsKeepTheFilesLineBreaks_data()
@@ -309,17 +315,27 @@ void TestCodeBox::headerHolderIsNeverLaidOut()
         QCOMPARE(b.layout()->lineCount(), 0);
 }
 
-void TestCodeBox::linesBreakOnlyAtBlanks_data()
+void TestCodeBox::linesBreakWhereReadersExpect_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("style and markup") << longCode(200);
+    QTest::addColumn<bool>("linesFull"); // every line but the last is as full as it can be
+    QTest::newRow("style and markup") << longCode(200) << false;
     QTest::newRow("words longer than a line")
-        << QStringLiteral("short ") + QString(300, QLatin1Char('w')) + QStringLiteral(" tail");
+        << QStringLiteral("short ") + QString(300, QLatin1Char('w')) + QStringLiteral(" tail")
+        << false;
+    QTest::newRow("Chinese prose after a word") << QStringLiteral("说明 ")
+            + QStringLiteral("墨匣收录了许多网页特效，预览一下就能看到效果。").repeated(12)
+                                                << true;
+    QTest::newRow("Chinese in markup")
+        << QStringLiteral("<p class=\"note\">墨匣收录了许多特效，“预览”即可看到（无需安装）。</p> ")
+               .repeated(10)
+        << false;
 }
 
-void TestCodeBox::linesBreakOnlyAtBlanks()
+void TestCodeBox::linesBreakWhereReadersExpect()
 {
     QFETCH(QString, text);
+    QFETCH(bool, linesFull);
     shell::Frmmain& form = m_fx->form();
     QVERIFY(m_fx->show());
     TextBox* box = form.Text1;
@@ -333,17 +349,34 @@ void TestCodeBox::linesBreakOnlyAtBlanks()
     const QTextLayout* layout = block.layout();
     QVERIFY(layout->lineCount() > 2);
     const qreal width = box->viewport()->width() - 2 * box->document()->documentMargin();
-    const qreal cell = QFontMetricsF(box->font()).horizontalAdvance(QLatin1Char('m'));
+    const QFontMetricsF metrics(box->font());
+    const qreal cell = metrics.horizontalAdvance(QLatin1Char('m'));
+    const qreal wideCell = metrics.horizontalAdvance(QChar(u'墨'));
+    const auto chinese = [](QChar c) {
+        return c.script() == QChar::Script_Han || (c >= QChar(0x3000) && c <= QChar(0x303F))
+            || (c >= QChar(0xFF00) && c <= QChar(0xFFEF));
+    };
+    const QString neverFirst = QStringLiteral("，。、；：？！）」』》”");
+    const QString neverLast = QStringLiteral("（「『《“");
     for (int i = 0; i + 1 < layout->lineCount(); ++i) {
         const QTextLine line = layout->lineAt(i);
         const int end = line.textStart() + line.textLength();
         const QString shown = text.mid(line.textStart(), line.textLength());
         QVERIFY2(line.naturalTextWidth() <= width, qPrintable(shown));
-        // A line ends after a blank, or is full because its word is longer than a line.
+        // A line ends after a blank, between Chinese characters, or is full because
+        // its word is longer than a line. Code is never cut inside a word.
         const bool atBlank = text[end - 1].isSpace();
+        const bool betweenChinese = chinese(text[end - 1]) || chinese(text[end]);
         const bool full
             = line.naturalTextWidth() + cell > width && !shown.contains(QLatin1Char(' '));
-        QVERIFY2(atBlank || full, qPrintable(shown));
+        QVERIFY2(atBlank || betweenChinese || full, qPrintable(shown));
+        // Closing punctuation stays with the character before it, opening with the one after.
+        QVERIFY2(!neverFirst.contains(text[end]), qPrintable(shown));
+        QVERIFY2(!neverLast.contains(text[end - 1]), qPrintable(shown));
+        // Chinese wraps like text, not as one long word: no line ends early,
+        // except by a character kept with its punctuation.
+        if (linesFull)
+            QVERIFY2(line.naturalTextWidth() + 2 * wideCell > width, qPrintable(shown));
     }
 }
 

@@ -424,7 +424,9 @@ void TextBox::setText(QString text)
             CodeLayout* layout;
             ~OnDemand() { layout->setLayingOutOnDemandOnly(false); }
         } onDemand{m_layout};
-        m_layout->setLayingOutOnDemandOnly(true);
+        // Only off screen: on screen, the unanswered asks send the box walking
+        // every paragraph, which leaves an empty layout object on each.
+        m_layout->setLayingOutOnDemandOnly(!isVisible());
         setPlainText(text);
     }
     text = QString();

@@ -93,8 +93,10 @@ void BM_Show(benchmark::State& state)
         const qint64 idleKb = statusKb("VmRSS");
         resetPeak();
         auto start = std::chrono::steady_clock::now();
-        form.List1->setCurrentRow(-1);
-        form.List1->setCurrentRow(0); // the click, through the list's own signal
+        // The click: the list raises Click only for the user's own moves, so the
+        // row is selected and the signal raised, as a click does.
+        form.List1->setCurrentRow(0);
+        emit form.List1->Click();
         form.Text1->viewport()->repaint();
         const double click = bench::secondsSince(start);
         // Whatever the click left for the event loop: the longest single pass.

@@ -2,6 +2,7 @@
 
 #include "platform/mouseargs.h"
 
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -13,13 +14,34 @@ Image::Image(QWidget* parent)
     setMouseTracking(true);
 }
 
+QPixmap Image::picture() const
+{
+    if (!m_pictureFile.isEmpty()) {
+        m_picture = QPixmap(m_pictureFile);
+        m_pictureFile.clear();
+    }
+    return m_picture;
+}
+
 void Image::setPicture(const QPixmap& picture)
 {
-    if (picture.cacheKey() == m_picture.cacheKey())
+    if (m_pictureFile.isEmpty() && picture.cacheKey() == m_picture.cacheKey())
         return; // the same picture again: nothing to redraw
+    m_pictureFile.clear();
     m_picture = picture;
     if (!m_stretch && !picture.isNull())
         resize(picture.deviceIndependentSize().toSize());
+    update();
+}
+
+void Image::setPictureFile(const QString& path)
+{
+    m_picture = QPixmap();
+    m_pictureFile = path;
+    // The file's header gives the size without decoding the picture.
+    const QSize size = QImageReader(path).size();
+    if (!m_stretch && size.isValid())
+        resize(size);
     update();
 }
 
@@ -31,14 +53,15 @@ void Image::setStretch(bool on)
 
 void Image::paintEvent(QPaintEvent*)
 {
-    if (m_picture.isNull())
+    const QPixmap shown = picture();
+    if (shown.isNull())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, m_stretch);
     if (m_stretch)
-        painter.drawPixmap(rect(), m_picture);
+        painter.drawPixmap(rect(), shown);
     else
-        painter.drawPixmap(0, 0, m_picture);
+        painter.drawPixmap(0, 0, shown);
 }
 
 void Image::mousePressEvent(QMouseEvent* event)

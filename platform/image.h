@@ -15,8 +15,12 @@ class Image : public QWidget
 public:
     explicit Image(QWidget* parent = nullptr);
 
-    QPixmap picture() const { return m_picture; }
+    QPixmap picture() const;
     void setPicture(const QPixmap& picture);
+    // Takes the picture in the file, decoded only when first asked for or drawn: a
+    // holder's picture may not be needed for a while after start, or at all. The
+    // control takes the picture's size at once, as with setPicture().
+    void setPictureFile(const QString& path);
     bool stretch() const { return m_stretch; }
     void setStretch(bool on);
 
@@ -32,7 +36,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    QPixmap m_picture;
+    mutable QPixmap m_picture;
+    // The file of a picture not decoded yet; empty once it is.
+    mutable QString m_pictureFile;
     bool m_stretch = false;
     ClickTracker m_click;
 };

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -66,16 +67,72 @@ bool isLineEnd(QChar c)
         || c == QChar::LineSeparator;
 }
 
-// Where the piece of a long line that begins at `start` ends: after the last blank
-// in the second half of the longest piece, so the cut looks like a wrap; else at
-// the longest piece, but never inside a surrogate pair or before a combining mark.
+// Characters of scripts written without blanks between words, and the full-width
+// punctuation that goes with them: a line may end before or after any of them.
+bool isWide(char32_t c)
+{
+    switch (QChar::script(c)) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+        return true;
+    default:
+        return (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF);
+    }
+}
+
+// Punctuation that closes: it never begins a line, in Chinese as in code.
+bool closes(char32_t c)
+{
+    static constexpr std::u32string_view kClosing
+        = U"!%),.:;?]}\u00A2\u00B0\u00B7\u2019\u201D\u2026\u2030\u2032\u2033\u2103"
+          U"\u3001\u3002\u3009\u300B\u300D\u300F\u3011\u3015\u3017\u3019\u301B"
+          U"\uFF01\uFF05\uFF09\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF3D\uFF5D\uFF5E";
+    return kClosing.find(c) != std::u32string_view::npos;
+}
+
+// Punctuation that opens: it never ends a line.
+bool opens(char32_t c)
+{
+    static constexpr std::u32string_view kOpening
+        = U"([{\u2018\u201C\u3008\u300A\u300C\u300E\u3010\u3014\u3016\u3018\u301A"
+          U"\uFF08\uFF3B\uFF5B";
+    return kOpening.find(c) != std::u32string_view::npos;
+}
+
+// Whether a line may end before text[at]: at a blank, or next to a wide character
+// unless punctuation holds the two together. Code without Chinese in it breaks
+// only at blanks.
+bool mayBreakBefore(QStringView text, qsizetype at)
+{
+    const QChar before = text[at - 1];
+    const QChar after = text[at];
+    if (before.isSpace() || after.isSpace())
+        return true;
+    if (after.isLowSurrogate() || after.isMark())
+        return false;
+    char32_t b = before.unicode();
+    if (before.isLowSurrogate() && at >= 2 && text[at - 2].isHighSurrogate())
+        b = QChar::surrogateToUcs4(text[at - 2], before);
+    char32_t a = after.unicode();
+    if (after.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+        a = QChar::surrogateToUcs4(after, text[at + 1]);
+    return (isWide(b) || isWide(a)) && !closes(a) && !opens(b);
+}
+
+// Where the piece of a long line that begins at `start` ends: after the last place
+// in the second half of the longest piece where a line may end (a blank, or next to
+// a Chinese character), so the cut looks like a wrap; else at the longest piece,
+// but never inside a surrogate pair or before a combining mark.
 qsizetype pieceEnd(QStringView text, qsizetype start, qsizetype lineEnd)
 {
     qsizetype end = start + TextBox::kLongestPiece;
     if (end >= lineEnd)
         return lineEnd;
     for (qsizetype i = end; i > start + TextBox::kLongestPiece / 2; --i) {
-        if (text[i - 1].isSpace())
+        // Cut after blanks, not before them, so that none begins a line.
+        if (text[i - 1].isSpace() || (!text[i].isSpace() && mayBreakBefore(text, i)))
             return i;
     }
     while (end > start + 1 && (text[end].isLowSurrogate() || text[end].isMark()))
@@ -85,10 +142,11 @@ qsizetype pieceEnd(QStringView text, qsizetype start, qsizetype lineEnd)
 
 } // namespace
 
-// Lays out each paragraph so that lines break only after blanks. Qt's own word
-// wrap follows the Unicode line-breaking rules, which also break after a hyphen or
-// a slash: inside `box-shadow` or `</span>`, where code must stay whole. A word
-// longer than a whole line still breaks where the line is full.
+// Lays out each paragraph so that lines break only after blanks, or between
+// Chinese characters as a reader of Chinese expects. Qt's own word wrap follows
+// the Unicode line-breaking rules, which also break after a hyphen or a slash:
+// inside `box-shadow` or `</span>`, where code must stay whole. A word longer than
+// a whole line still breaks where the line is full.
 class CodeLayout : public QPlainTextDocumentLayout
 {
 public:
@@ -97,8 +155,15 @@ public:
     // The width lines wrap at; 0 for no wrapping. The base keeps its own to itself.
     void setWrapWidth(qreal width) { m_width = width; }
 
+    // While the box takes a new text, its cursor walks the document and asks for
+    // the layout of each paragraph it passes; no paragraph needs one before it is
+    // painted or measured, and a box that only holds a text is never either.
+    void setLayingOutOnDemandOnly(bool on) { m_onDemandOnly = on; }
+
     QRectF blockBoundingRect(const QTextBlock& block) const override
     {
+        if (m_onDemandOnly && block.isValid() && block.layout()->lineCount() == 0)
+            return {};
         if (block.isValid() && !isOurs(block))
             const_cast<CodeLayout*>(this)->layoutAtBlanks(block);
         return QPlainTextDocumentLayout::blockBoundingRect(block);
@@ -110,7 +175,7 @@ protected:
         QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
         // The base lays out an edited paragraph at once, in its own way.
         const QTextBlock block = document()->findBlock(from);
-        if (block.isValid() && block.layout()->lineCount() > 0 && !isOurs(block))
+        if (!m_onDemandOnly && block.isValid() && block.layout()->lineCount() > 0 && !isOurs(block))
             layoutAtBlanks(block);
     }
 
@@ -146,10 +211,10 @@ private:
             const int start = line.textStart();
             const int end = start + line.textLength();
             // Blanks at the end of a line hang past it, so a line that stops
-            // before the end of the text and not after a blank split a word.
-            if (end < text.size() && !text[end - 1].isSpace() && !text[end].isSpace()) {
+            // before the end of the text where no line may end split a word.
+            if (end < text.size() && !mayBreakBefore(text, end)) {
                 int cut = end - 1;
-                while (cut > start && !text[cut - 1].isSpace())
+                while (cut > start && !mayBreakBefore(text, cut))
                     --cut;
                 if (cut > start)
                     line.setLineWidth(line.cursorToX(cut));
@@ -168,12 +233,17 @@ private:
     }
 
     qreal m_width = 0;
+    bool m_onDemandOnly = false;
 };
 
 TextBox::TextBox(QWidget* parent)
     : QPlainTextEdit(parent)
 {
     auto* doc = new QTextDocument(this);
+    // A new document takes the application's font, not the box's, and keeps it:
+    // only a later change of the box's font reaches it. Chinese text laid out in
+    // that font would draw from a fallback face the window has no other use for.
+    doc->setDefaultFont(font());
     m_layout = new CodeLayout(doc);
     doc->setDocumentLayout(m_layout);
     setDocument(doc);
@@ -348,7 +418,17 @@ void TextBox::setText(QString text)
     } else {
         text.truncate(written);
     }
-    setPlainText(text);
+    {
+        struct OnDemand
+        {
+            CodeLayout* layout;
+            ~OnDemand() { layout->setLayingOutOnDemandOnly(false); }
+        } onDemand{m_layout};
+        // Only off screen: on screen, the unanswered asks send the box walking
+        // every paragraph, which leaves an empty layout object on each.
+        m_layout->setLayingOutOnDemandOnly(!isVisible());
+        setPlainText(text);
+    }
     text = QString();
     if (joints.empty())
         return;

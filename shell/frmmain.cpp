@@ -41,9 +41,14 @@ using namespace platform;
 
 namespace {
 
+QString assetPath(const char* name)
+{
+    return QStringLiteral(":/assets/") + QString::fromLatin1(name);
+}
+
 QPixmap picture(const char* name)
 {
-    return QPixmap(QStringLiteral(":/assets/") + QString::fromLatin1(name));
+    return QPixmap(assetPath(name));
 }
 
 // The time alone in the user's long format: hours, minutes and seconds, no zone.
@@ -175,9 +180,11 @@ void Frmmain::createControls()
     for (int i = 2; i >= 0; --i) {
         LOGO[size_t(i)] = make<Image>(QStringLiteral("LOGO%1").arg(i));
     }
+    // What is not on screen at start is decoded when first needed: the later banner
+    // frames at the clock's first ticks, the hover pictures at the first hover.
     LOGO[0]->setPicture(picture("logo0.gif"));
-    LOGO[1]->setPicture(picture("logo1.jpg"));
-    LOGO[2]->setPicture(picture("logo2.jpg"));
+    LOGO[1]->setPictureFile(assetPath("logo1.jpg"));
+    LOGO[2]->setPictureFile(assetPath("logo2.jpg"));
     Label5 = make<Label>(QStringLiteral("Label5"));
     Label5->setCaption(QStringLiteral("感谢以下网站发表我的软件作品："));
     Image5 = make<Image>(QStringLiteral("Image5"));
@@ -195,11 +202,11 @@ void Frmmain::createControls()
     Image1->setStretch(true);
     Image1->setPicture(LOGO[0]->picture());
     Imageb2 = make<Image>(QStringLiteral("Imageb2"));
-    Imageb2->setPicture(picture("imageb2.jpg"));
+    Imageb2->setPictureFile(assetPath("imageb2.jpg"));
     Imageb1 = make<Image>(QStringLiteral("Imageb1"));
     Imageb1->setPicture(picture("imageb1.jpg"));
     Imagea2 = make<Image>(QStringLiteral("Imagea2"));
-    Imagea2->setPicture(picture("imagea2.jpg"));
+    Imagea2->setPictureFile(assetPath("imagea2.jpg"));
     Imagea1 = make<Image>(QStringLiteral("Imagea1"));
     Imagea1->setPicture(picture("imagea1.jpg"));
     Imageb = make<Image>(QStringLiteral("Imageb"));

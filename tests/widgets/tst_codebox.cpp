@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QTest>
 #include <QTextBlock>
@@ -51,8 +52,11 @@ private slots:
     void keysStepOverTheJointOfPieces_data();
     void keysStepOverTheJointOfPieces();
     void codeFontHasOneWidthForLatinLetters();
-    void linesBreakOnlyAtBlanks_data();
-    void linesBreakOnlyAtBlanks();
+    void chineseIsDrawnInTheBoxsOwnFace_data();
+    void chineseIsDrawnInTheBoxsOwnFace();
+    void headerHolderIsNeverLaidOut();
+    void linesBreakWhereReadersExpect_data();
+    void linesBreakWhereReadersExpect();
 
 private:
     std::unique_ptr<FormFixture> m_fx;
@@ -87,6 +91,9 @@ void TestCodeBox::textComesBackExactly_data()
     QString pair = QString(TextBox::kLongestPiece - 1, QLatin1Char('y'));
     pair += QStringLiteral("\U0001F600") + QString(10, QLatin1Char('z'));
     QTest::newRow("surrogate pair at a cut") << pair;
+    // Cut at the longest piece, the second piece would begin with the comma.
+    QTest::newRow("long Chinese line") << QStringLiteral("说")
+            + QStringLiteral("墨匣收录了许多网页特效，预览一下就能看到效果。").repeated(100);
 }
 
 void TestCodeBox::textComesBackExactly()
@@ -95,9 +102,12 @@ void TestCodeBox::textComesBackExactly()
     TextBox* box = m_fx->form().Text1;
     box->setText(text);
     QCOMPARE(box->text(), text);
-    // Long lines are shown in pieces, none of them longer than the longest piece.
-    for (QTextBlock b = box->document()->firstBlock(); b.isValid(); b = b.next())
+    // Long lines are shown in pieces, none of them longer than the longest piece,
+    // cut where a line may end, so no piece begins with closing punctuation.
+    for (QTextBlock b = box->document()->firstBlock(); b.isValid(); b = b.next()) {
         QVERIFY2(b.length() - 1 <= TextBox::kLongestPiece, qPrintable(QString::number(b.length())));
+        QVERIFY2(!b.text().startsWith(QChar(u'，')), qPrintable(b.text()));
+    }
 }
 
 void TestCodeBox::editsKeepTheFilesLineBreaks_data()
@@ -264,17 +274,68 @@ void TestCodeBox::codeFontHasOneWidthForLatinLetters()
     QCOMPARE(metrics.horizontalAdvance(QChar(u'墨')), 2 * cell);
 }
 
-void TestCodeBox::linesBreakOnlyAtBlanks_data()
+void TestCodeBox::chineseIsDrawnInTheBoxsOwnFace_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::newRow("style and markup") << longCode(200);
-    QTest::newRow("words longer than a line")
-        << QStringLiteral("short ") + QString(300, QLatin1Char('w')) + QStringLiteral(" tail");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("code box") << QStringLiteral("Text1");
+    QTest::newRow("header holder") << QStringLiteral("Text3");
 }
 
-void TestCodeBox::linesBreakOnlyAtBlanks()
+// A face the box does not name costs megabytes the moment it is loaded: every
+// glyph, Chinese, Latin or a line separator between short lines, must come from
+// the box's own face.
+void TestCodeBox::chineseIsDrawnInTheBoxsOwnFace()
+{
+    QFETCH(QString, box);
+    auto* b = m_fx->form().findChild<TextBox*>(box);
+    QVERIFY(b);
+    b->setText(QStringLiteral("<p>墨匣，网页特效</p>\r\n<b>宝库</b>\r\nend"));
+    const QTextBlock block = b->document()->firstBlock();
+    QVERIFY(block.text().contains(QChar::LineSeparator));
+    b->document()->documentLayout()->blockBoundingRect(block);
+    // A block's layout does not hold its text, so the range is given.
+    const QList<QGlyphRun> runs = block.layout()->glyphRuns(0, int(block.text().size()));
+    QVERIFY(!runs.isEmpty());
+    const QString family = QFontInfo(b->font()).family();
+    for (const QGlyphRun& run : runs)
+        QCOMPARE(run.rawFont().familyName(), family);
+}
+
+// The holder is never shown, so laying out its thousand characters would be work
+// at every start for nothing; its text must still read back whole.
+void TestCodeBox::headerHolderIsNeverLaidOut()
+{
+    shell::Frmmain& form = m_fx->form();
+    QVERIFY(m_fx->show());
+    QCoreApplication::processEvents();
+    TextBox* box = form.Text3;
+    QCOMPARE(codePage936(box->text()),
+             expected::headerBytes([](const QString& s) { return codePage936(s); }));
+    for (QTextBlock b = box->document()->firstBlock(); b.isValid(); b = b.next())
+        QCOMPARE(b.layout()->lineCount(), 0);
+}
+
+void TestCodeBox::linesBreakWhereReadersExpect_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("linesFull"); // every line but the last is as full as it can be
+    QTest::newRow("style and markup") << longCode(200) << false;
+    QTest::newRow("words longer than a line")
+        << QStringLiteral("short ") + QString(300, QLatin1Char('w')) + QStringLiteral(" tail")
+        << false;
+    QTest::newRow("Chinese prose after a word") << QStringLiteral("说明 ")
+            + QStringLiteral("墨匣收录了许多网页特效，预览一下就能看到效果。").repeated(12)
+                                                << true;
+    QTest::newRow("Chinese in markup")
+        << QStringLiteral("<p class=\"note\">墨匣收录了许多特效，“预览”即可看到（无需安装）。</p> ")
+               .repeated(10)
+        << false;
+}
+
+void TestCodeBox::linesBreakWhereReadersExpect()
 {
     QFETCH(QString, text);
+    QFETCH(bool, linesFull);
     shell::Frmmain& form = m_fx->form();
     QVERIFY(m_fx->show());
     TextBox* box = form.Text1;
@@ -288,17 +349,34 @@ void TestCodeBox::linesBreakOnlyAtBlanks()
     const QTextLayout* layout = block.layout();
     QVERIFY(layout->lineCount() > 2);
     const qreal width = box->viewport()->width() - 2 * box->document()->documentMargin();
-    const qreal cell = QFontMetricsF(box->font()).horizontalAdvance(QLatin1Char('m'));
+    const QFontMetricsF metrics(box->font());
+    const qreal cell = metrics.horizontalAdvance(QLatin1Char('m'));
+    const qreal wideCell = metrics.horizontalAdvance(QChar(u'墨'));
+    const auto chinese = [](QChar c) {
+        return c.script() == QChar::Script_Han || (c >= QChar(0x3000) && c <= QChar(0x303F))
+            || (c >= QChar(0xFF00) && c <= QChar(0xFFEF));
+    };
+    const QString neverFirst = QStringLiteral("，。、；：？！）」』》”");
+    const QString neverLast = QStringLiteral("（「『《“");
     for (int i = 0; i + 1 < layout->lineCount(); ++i) {
         const QTextLine line = layout->lineAt(i);
         const int end = line.textStart() + line.textLength();
         const QString shown = text.mid(line.textStart(), line.textLength());
         QVERIFY2(line.naturalTextWidth() <= width, qPrintable(shown));
-        // A line ends after a blank, or is full because its word is longer than a line.
+        // A line ends after a blank, between Chinese characters, or is full because
+        // its word is longer than a line. Code is never cut inside a word.
         const bool atBlank = text[end - 1].isSpace();
+        const bool betweenChinese = chinese(text[end - 1]) || chinese(text[end]);
         const bool full
             = line.naturalTextWidth() + cell > width && !shown.contains(QLatin1Char(' '));
-        QVERIFY2(atBlank || full, qPrintable(shown));
+        QVERIFY2(atBlank || betweenChinese || full, qPrintable(shown));
+        // Closing punctuation stays with the character before it, opening with the one after.
+        QVERIFY2(!neverFirst.contains(text[end]), qPrintable(shown));
+        QVERIFY2(!neverLast.contains(text[end - 1]), qPrintable(shown));
+        // Chinese wraps like text, not as one long word: no line ends early,
+        // except by a character kept with its punctuation.
+        if (linesFull)
+            QVERIFY2(line.naturalTextWidth() + 2 * wideCell > width, qPrintable(shown));
     }
 }
 

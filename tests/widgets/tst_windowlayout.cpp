@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -51,6 +53,9 @@ private slots:
     void coloursIgnoreADarkTheme();
     void layoutRowsGoToOneControlEach_data();
     void layoutRowsGoToOneControlEach();
+    void holdersGiveTheirPictures_data();
+    void holdersGiveTheirPictures();
+    void pictureFileIsReadWhenFirstNeeded();
 
 private:
     std::optional<platform::TwipsPerPixelOverride> m_twips;
@@ -463,6 +468,65 @@ void TestWindowLayout::layoutRowsGoToOneControlEach()
         QVERIFY2(error.isEmpty(), qPrintable(error));
     else
         QVERIFY2(error.contains(fault), qPrintable(error));
+}
+
+void TestWindowLayout::holdersGiveTheirPictures_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("banner frame 0") << QStringLiteral("LOGO0") << QStringLiteral("logo0.gif");
+    QTest::newRow("banner frame 1") << QStringLiteral("LOGO1") << QStringLiteral("logo1.jpg");
+    QTest::newRow("banner frame 2") << QStringLiteral("LOGO2") << QStringLiteral("logo2.jpg");
+    QTest::newRow("preview, normal") << QStringLiteral("Imagea1") << QStringLiteral("imagea1.jpg");
+    QTest::newRow("preview, hover") << QStringLiteral("Imagea2") << QStringLiteral("imagea2.jpg");
+    QTest::newRow("copy, normal") << QStringLiteral("Imageb1") << QStringLiteral("imageb1.jpg");
+    QTest::newRow("copy, hover") << QStringLiteral("Imageb2") << QStringLiteral("imageb2.jpg");
+}
+
+// Whether a holder's picture was decoded at start or is decoded when first asked
+// for, the holder has the picture's size from the start and gives its picture.
+void TestWindowLayout::holdersGiveTheirPictures()
+{
+    QFETCH(QString, holder);
+    QFETCH(QString, file);
+    auto* image = m_fx->load().findChild<platform::Image*>(holder);
+    QVERIFY(image);
+    const QImage expected(QStringLiteral(":/assets/") + file);
+    QVERIFY(!expected.isNull());
+    QCOMPARE(image->size(), expected.size());
+    const QPixmap picture = image->picture();
+    QCOMPARE(picture.toImage().convertToFormat(expected.format()), expected);
+    QCOMPARE(image->picture().cacheKey(), picture.cacheKey());
+}
+
+void TestWindowLayout::pictureFileIsReadWhenFirstNeeded()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("picture.png"));
+    QImage made(20, 10, QImage::Format_RGB32);
+    made.fill(Qt::red);
+    QVERIFY(made.save(path));
+
+    platform::Image image;
+    image.setPictureFile(path);
+    QCOMPARE(image.size(), QSize(20, 10));
+    // The file changes before anything asked for the picture: the new one shows.
+    made.fill(Qt::blue);
+    QVERIFY(made.save(path));
+    const QPixmap picture = image.picture();
+    QCOMPARE(picture.toImage().pixelColor(0, 0), QColor(Qt::blue));
+    // Read once: a later change of the file changes nothing.
+    made.fill(Qt::green);
+    QVERIFY(made.save(path));
+    QCOMPARE(image.picture().cacheKey(), picture.cacheKey());
+
+    // A picture set afterwards replaces the one from the file.
+    QPixmap other(5, 5);
+    other.fill(Qt::yellow);
+    image.setPicture(other);
+    QCOMPARE(image.picture().cacheKey(), other.cacheKey());
+    QCOMPARE(image.size(), QSize(5, 5));
 }
 
 QTEST_MAIN(TestWindowLayout)

@@ -2,6 +2,7 @@
 #include "expectedheader.h"
 #include "formfixture.h"
 #include "smallfilesystem.h"
+#include "testfiles.h"
 
 #include "browser/categories.h"
 #include "browser/previewpage.h"
@@ -22,9 +23,6 @@
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -48,20 +46,6 @@ public:
 public slots:
     void open(const QUrl& url) { opened.append(url); }
 };
-
-// What is at a path without following a link: 'l', 'f', 'p' (FIFO), '-' nothing.
-char kindOf(const QString& path)
-{
-    struct stat info
-    {
-    };
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return '-';
-    return S_ISLNK(info.st_mode) ? 'l'
-        : S_ISREG(info.st_mode)  ? 'f'
-        : S_ISFIFO(info.st_mode) ? 'p'
-                                 : '?';
-}
 
 } // namespace
 
@@ -269,17 +253,18 @@ void TestPreviewCopy::oddSampleIsLeftAlone()
     QTemporaryDir elsewhere;
     QVERIFY(elsewhere.isValid());
     const QString target = elsewhere.filePath(QStringLiteral("precious.txt"));
-    const QByteArray sample = QFile::encodeName(samplePath());
     if (what == QLatin1String("link")) {
         QFile precious(target);
         QVERIFY(precious.open(QIODevice::WriteOnly));
         precious.write("someone else's file");
         precious.close();
     }
-    if (what == QLatin1String("fifo"))
-        QCOMPARE(::mkfifo(sample.constData(), 0644), 0);
-    else
-        QCOMPARE(::symlink(QFile::encodeName(target).constData(), sample.constData()), 0);
+    QString whyNot;
+    const bool made = what == QLatin1String("fifo")
+        ? testfiles::makeFifo(samplePath(), whyNot)
+        : testfiles::makeSymlink(target, samplePath(), whyNot);
+    if (!made)
+        QSKIP(qPrintable(whyNot));
     const QString cached = useFreshCache();
 
     shell::Frmmain& form = m_fx->form();
@@ -288,11 +273,11 @@ void TestPreviewCopy::oddSampleIsLeftAlone()
     QVERIFY(m_fx->services.errors.isEmpty());
     QCOMPARE(readAll(cached), expectedHeader() + codePage936(QStringLiteral("<s>别处</s>")));
     verifyOpened(cached);
-    QCOMPARE(kindOf(samplePath()), what == QLatin1String("fifo") ? 'p' : 'l');
+    QCOMPARE(testfiles::kindOf(samplePath()), what == QLatin1String("fifo") ? 'p' : 'l');
     if (what == QLatin1String("link"))
         QCOMPARE(readAll(target), QByteArray("someone else's file"));
     else
-        QCOMPARE(kindOf(target), '-');
+        QCOMPARE(testfiles::kindOf(target), '-');
 }
 
 void TestPreviewCopy::fullProgramFolderUsesTheCache()

@@ -17,6 +17,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -88,12 +89,15 @@ private:
 
     std::unique_ptr<FormFixture> m_fx;
     QByteArray m_cacheHomeBefore;
+    QString m_applicationNameBefore;
     std::unique_ptr<QTemporaryDir> m_cacheHome;
+    QString m_freshCache;
 };
 
 void TestPreviewCopy::init()
 {
     m_cacheHomeBefore = qgetenv("XDG_CACHE_HOME");
+    m_applicationNameBefore = QCoreApplication::applicationName();
     m_fx = std::make_unique<FormFixture>();
     m_fx->load();
 }
@@ -102,6 +106,16 @@ void TestPreviewCopy::cleanup()
 {
     QToolTip::hideText();
     m_fx.reset();
+    // The fresh cache folder outside the temporary one (Windows) goes too: the
+    // folder named for the test, and nothing above it.
+    if (!m_freshCache.isEmpty()
+        && !m_freshCache.startsWith(m_cacheHome->path() + QLatin1Char('/'))) {
+        QDir named(m_freshCache);
+        if (named.cdUp() && named.dirName() == QCoreApplication::applicationName())
+            named.removeRecursively();
+    }
+    m_freshCache.clear();
+    QCoreApplication::setApplicationName(m_applicationNameBefore);
     m_cacheHome.reset();
     if (m_cacheHomeBefore.isNull())
         qunsetenv("XDG_CACHE_HOME");
@@ -188,12 +202,7 @@ void TestPreviewCopy::unwritableProgramFolderUsesTheCache()
     // A folder where the page would go stops the write even for root, whom
     // permissions would not stop.
     QVERIFY(QDir(m_fx->folder.path()).mkdir(QStringLiteral("sample.htm")));
-    QTemporaryDir cacheHome;
-    QVERIFY(cacheHome.isValid());
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
-    const QString cached = QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
-        + QStringLiteral("/sample.htm");
-    QVERIFY(cached.startsWith(cacheHome.path() + QLatin1Char('/')));
+    const QString cached = useFreshCache();
 
     shell::Frmmain& form = m_fx->form();
     form.Text1->setText(QStringLiteral("<u>缓存</u>"));
@@ -206,13 +215,12 @@ void TestPreviewCopy::unwritableProgramFolderUsesTheCache()
 void TestPreviewCopy::nowhereToWriteIsReported()
 {
     QVERIFY(QDir(m_fx->folder.path()).mkdir(QStringLiteral("sample.htm")));
-    // A cache home below a plain file can never be made.
-    QTemporaryDir scratch;
-    QVERIFY(scratch.isValid());
-    QFile blocker(scratch.path() + QStringLiteral("/file"));
+    // A plain file where the cache folder belongs: the folder can never be made.
+    const QString cacheFolder = QFileInfo(useFreshCache()).path();
+    QVERIFY(QDir().mkpath(QFileInfo(cacheFolder).path()));
+    QFile blocker(cacheFolder);
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(blocker.fileName() + QStringLiteral("/cache")));
 
     shell::Frmmain& form = m_fx->form();
     form.Text1->setText(QStringLiteral("x"));
@@ -231,9 +239,14 @@ void TestPreviewCopy::nowhereToWriteIsReported()
 QString TestPreviewCopy::useFreshCache()
 {
     m_cacheHome = std::make_unique<QTemporaryDir>();
+    // XDG_CACHE_HOME moves the cache folder on Linux. On Windows it is always in the
+    // user's local application data, named after the program: a name of the test's
+    // own makes a fresh folder there.
     qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cacheHome->path()));
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
-        + QStringLiteral("/sample.htm");
+    QCoreApplication::setApplicationName(QStringLiteral("moxia-test-")
+                                         + QFileInfo(m_cacheHome->path()).fileName());
+    m_freshCache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return m_freshCache + QStringLiteral("/sample.htm");
 }
 
 // Whatever stands at sample.htm in the program folder that is not a plain file is

@@ -2,15 +2,14 @@
 
 #include "browser/codepage936.h"
 #include "platform/handles.h"
+#include "platform/shelltarget.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QUrl>
 #include <QWidget>
 #include <QWindow>
 
@@ -19,6 +18,7 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <string>
 
 namespace platform {
 
@@ -39,20 +39,6 @@ HWND windowOf(qint32 handle)
 {
     auto* widget = qobject_cast<QWidget*>(Handles::window(handle));
     return widget ? systemWindow(widget->window()->winId()) : nullptr;
-}
-
-bool isUrl(const QByteArray& file)
-{
-    const QUrl url = QUrl::fromEncoded(file, QUrl::StrictMode);
-    return url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1;
-}
-
-// Qt paths use '/', the shell wants '\'. A '/' never occurs inside a code page 936
-// character (second bytes start at 0x40), so the bytes can be changed as they are.
-QByteArray nativeSeparators(QByteArray path)
-{
-    path.replace('/', '\\');
-    return path;
 }
 
 HICON iconFor(qint32 handle)
@@ -103,30 +89,27 @@ qint32 Win32Services::ShellExecuteA(qint32 hwnd, const char* operation, const QB
                                     qint32 showCommand)
 {
     const HWND owner = hwnd ? windowOf(hwnd) : nullptr;
+    const ShellTarget target = shellTargetOf(file, GetACP() == 936);
     HINSTANCE answer = nullptr;
-    const bool fileUrl = file.startsWith("file:");
-    if (!fileUrl && GetACP() == 936) {
-        // The system's own 8-bit code page: the bytes go as they are.
-        const QByteArray target = isUrl(file) ? file : nativeSeparators(file);
-        answer = ::ShellExecuteA(owner, operation, target.constData(), parameters, directory,
+    if (!target.wide) {
+        answer = ::ShellExecuteA(owner, operation, target.narrow.constData(), parameters, directory,
                                  showCommand);
     } else {
-        // A path code page 936 cannot hold comes as a file URL; and a system whose 8-bit
-        // code page is another would read the bytes wrong. Both go by the wide call.
-        QString target = fileUrl ? QUrl::fromEncoded(file, QUrl::StrictMode).toLocalFile()
-                                 : browser::fromCodePage936(file);
-        if (fileUrl || !isUrl(file))
-            target = QDir::toNativeSeparators(target);
-        const std::wstring wide = target.toStdWString();
-        const std::wstring op
-            = operation ? QString::fromLatin1(operation).toStdWString() : std::wstring();
-        const std::wstring params
-            = parameters ? browser::fromCodePage936(parameters).toStdWString() : std::wstring();
-        const std::wstring dir
-            = directory ? browser::fromCodePage936(directory).toStdWString() : std::wstring();
-        answer = ::ShellExecuteW(owner, operation ? op.c_str() : nullptr, wide.c_str(),
-                                 parameters ? params.c_str() : nullptr,
-                                 directory ? dir.c_str() : nullptr, showCommand);
+        // The operation is a plain word; parameters and directory, never passed by the
+        // program, are code page 936 like the file.
+        auto wide = [](const char* text, bool ascii) {
+            if (!text)
+                return std::wstring();
+            return (ascii ? QString::fromLatin1(text) : browser::fromCodePage936(text))
+                .toStdWString();
+        };
+        const std::wstring file16 = target.text.toStdWString();
+        const std::wstring op16 = wide(operation, true);
+        const std::wstring params16 = wide(parameters, false);
+        const std::wstring dir16 = wide(directory, false);
+        answer = ::ShellExecuteW(owner, operation ? op16.c_str() : nullptr, file16.c_str(),
+                                 parameters ? params16.c_str() : nullptr,
+                                 directory ? dir16.c_str() : nullptr, showCommand);
     }
     // Above 32 the shell took the request; the number means nothing else.
     const auto code = reinterpret_cast<quintptr>(answer);

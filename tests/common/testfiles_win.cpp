@@ -28,12 +28,18 @@ bool makeSymlink(const QString& target, const QString& link, QString& whyNot)
 {
     const DWORD flags = QFileInfo(target).isDir() ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
     // Without developer mode or the privilege, Windows makes no links for a user.
-    if (CreateSymbolicLinkW(nativePath(link).c_str(), nativePath(target).c_str(),
-                            flags | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
-        return true;
-    whyNot
-        = QStringLiteral("this system makes no symbolic links here (error %1)").arg(GetLastError());
-    return false;
+    if (!CreateSymbolicLinkW(nativePath(link).c_str(), nativePath(target).c_str(),
+                             flags | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+        whyNot = QStringLiteral("this system makes no symbolic links here (error %1)")
+                     .arg(GetLastError());
+        return false;
+    }
+    // Wine answers success and makes nothing.
+    if (kindOf(link) != 'l') {
+        whyNot = QStringLiteral("this system reports a symbolic link made but makes none");
+        return false;
+    }
+    return true;
 }
 
 bool makeHidden(const QString& path)

@@ -10,11 +10,8 @@ int main(int argc, char* argv[])
 {
     systemfiles::guardStandardStreams();
 
-    // The arguments are file names, taken before Qt sees them: Qt would take some,
-    // such as -qmljsdebugger=..., for its own.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QFile::decodeName(argv[i]));
+    // The arguments are file names, taken before Qt sees them.
+    const QStringList arguments = systemfiles::commandLineArguments(argc, argv);
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QCoreApplication app(qtArgc, qtArgv);

@@ -23,6 +23,11 @@ bool listFolder(const QString& folder, QStringList& names, QString& reason);
 int makeFolder(const QString& path);
 int removeFile(const QString& path);
 
+// The program's arguments as the user typed them, before Qt sees any: Qt would
+// take some, such as -qmljsdebugger=..., for its own. On Windows they come from the
+// wide command line, as the 8-bit one loses what the system's code page cannot hold.
+QStringList commandLineArguments(int argc, char* argv[]);
+
 // A standard stream that was closed must not be handed to the next file opened: an
 // output file would take standard output's place and get the messages. The null
 // device, read-only, takes the place instead, so every write to it fails.

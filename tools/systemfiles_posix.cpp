@@ -78,6 +78,14 @@ int removeFile(const QString& path)
     return ::unlink(QFile::encodeName(path).constData()) == 0 ? 0 : errno;
 }
 
+QStringList commandLineArguments(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
+    return arguments;
+}
+
 void guardStandardStreams()
 {
     for (int fd = 0; fd <= 2; ++fd) {

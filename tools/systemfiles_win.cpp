@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
@@ -137,6 +139,19 @@ int makeFolder(const QString& path)
 int removeFile(const QString& path)
 {
     return DeleteFileW(nativePath(path).c_str()) ? 0 : errnoOf(GetLastError());
+}
+
+QStringList commandLineArguments(int, char*[])
+{
+    QStringList arguments;
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!words)
+        return arguments;
+    for (int i = 1; i < count; ++i)
+        arguments.append(QString::fromWCharArray(words[i]));
+    LocalFree(words);
+    return arguments;
 }
 
 void guardStandardStreams()

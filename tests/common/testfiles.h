@@ -27,6 +27,7 @@ char kindOf(const QString& path);
 
 // Paths as the file system's own bytes, for names that are not UTF-8. Only POSIX
 // systems name files in bytes; on Windows, which names them in UTF-16, these refuse.
+bool namesAreBytes(QString& whyNot);
 bool makeFolderNamedInBytes(const QByteArray& path, QString& whyNot);
 // Copies a program to a path given in bytes, ready to start.
 bool copyProgramNamedInBytes(const QString& program, const QByteArray& path);

@@ -59,6 +59,11 @@ char kindOf(const QString& path)
                                  : '?';
 }
 
+bool namesAreBytes(QString&)
+{
+    return true;
+}
+
 bool makeFolderNamedInBytes(const QByteArray& path, QString& whyNot)
 {
     if (::mkdir(path.constData(), 0755) == 0)

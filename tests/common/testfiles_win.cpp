@@ -66,10 +66,15 @@ char kindOf(const QString& path)
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 'd' : 'f';
 }
 
-bool makeFolderNamedInBytes(const QByteArray&, QString& whyNot)
+bool namesAreBytes(QString& whyNot)
 {
     whyNot = QStringLiteral("Windows names files in UTF-16: every name reads as text");
     return false;
+}
+
+bool makeFolderNamedInBytes(const QByteArray&, QString& whyNot)
+{
+    return namesAreBytes(whyNot);
 }
 
 bool copyProgramNamedInBytes(const QString&, const QByteArray&)

@@ -46,6 +46,10 @@ void TestProgramFolder::folderOfExecutable()
     QFETCH(QByteArray, executable);
     QFETCH(QString, folder);
     QFETCH(QString, problem);
+    // The program's path as the file system's bytes: a question only POSIX systems ask.
+    QString whyNot;
+    if (!testfiles::namesAreBytes(whyNot))
+        QSKIP(qPrintable(whyNot));
     QString told;
     QCOMPARE(shell::programFolderOf(executable, told), folder);
     if (problem.isEmpty())

@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -261,9 +262,20 @@ void TestCodeBox::keysStepOverTheJointOfPieces()
 
 void TestCodeBox::codeFontHasOneWidthForLatinLetters()
 {
+    // Qt's offscreen platform on Windows reads fonts only from Qt's own folder, which
+    // holds none.
+    if (QFontDatabase::families().isEmpty())
+        QSKIP("this platform offers no fonts at all");
     TextBox* box = m_fx->form().Text1;
     const QFontInfo info(box->font());
-    QCOMPARE(info.family(), QStringLiteral("Noto Sans Mono CJK SC"));
+    // The face the code was laid out in where the system has it (under its Chinese or
+    // its English name); elsewhere its stand-in.
+    if (QFontDatabase::hasFamily(QStringLiteral("宋体")))
+        QVERIFY2(info.family() == QStringLiteral("宋体")
+                     || info.family() == QStringLiteral("SimSun"),
+                 qPrintable(info.family()));
+    else
+        QCOMPARE(info.family(), QStringLiteral("Noto Sans Mono CJK SC"));
     // fontconfig calls the face proportional (its CJK glyphs are twice as wide), so
     // the widths are measured rather than read from QFontInfo::fixedPitch().
     const QFontMetricsF metrics(box->font());

@@ -3,8 +3,6 @@
 #include "browser/codepage936.h"
 
 #include <QList>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <array>
@@ -234,17 +232,14 @@ QString decodeEffect(QByteArrayView stored, int key)
         return text;
     }
     // Each run between two restarts is converted on its own, and a stand-in marks
-    // each gap. A converter left waiting for a second byte at a run's end gives no
-    // text; the run still stands for a character, so it shows as a stand-in.
+    // each gap; a lone first byte at a run's end comes back as a stand-in too.
     const QByteArrayView plain(bytes.plain);
     QString text;
     qsizetype from = 0;
     auto convertUpTo = [&](qsizetype at) {
         if (at <= from)
             return;
-        QStringDecoder decoder(kCodePage936, QStringConverter::Flag::Stateless);
-        const QString run = decoder.decode(plain.sliced(from, at - from));
-        text += run.isEmpty() ? QString(QChar::ReplacementCharacter) : run;
+        text += fromCodePage936(plain.sliced(from, at - from));
         from = at;
     };
     qsizetype gap = 0;
@@ -281,8 +276,6 @@ EncodeResult encodeEffect(QStringView plain, int key)
     EncodeResult result;
     QByteArray out;
     out.reserve(plain.size() * 2);
-    QStringEncoder encoder(kCodePage936);
-    QStringDecoder decoder(kCodePage936);
     int line = 1;
     int column = 0;
     for (qsizetype i = 0; i < plain.size();) {
@@ -305,12 +298,10 @@ EncodeResult encodeEffect(QStringView plain, int key)
         if (cp < 0x80) {
             d = int(cp);
         } else {
-            const QByteArray bytes = encoder.encode(ch);
-            // A character the code page lacks comes back as a substitute; decoding
+            const QByteArray bytes = toCodePage936(ch);
+            // A character the code page lacks comes back as '?' or not at all; decoding
             // the bytes again tells a real mapping from a substitute or a one-way fallback.
-            const QString back = decoder.decode(bytes);
-            if (encoder.hasError() || decoder.hasError() || back != ch || bytes.isEmpty()
-                || bytes.size() > 2) {
+            if (bytes.isEmpty() || bytes.size() > 2 || fromCodePage936(bytes) != ch) {
                 refuse("is not held by code page 936");
                 return result;
             }

@@ -51,4 +51,24 @@ NotifyIconData NotifyIconData::fromLayout(const QByteArray& layout)
     return d;
 }
 
+NativeNotifyIconData toNativeRecord(const QByteArray& layout, quint64 window, quint64 icon)
+{
+    NativeNotifyIconData native;
+    if (layout.size() < NotifyIconData::LayoutSize)
+        return native;
+    const NotifyIconData d = NotifyIconData::fromLayout(layout);
+    native.hWnd = window;
+    native.uID = quint32(d.uID);
+    native.uFlags = quint32(d.uFlags);
+    native.uCallbackMessage = quint32(d.uCallbackMessage);
+    native.hIcon = icon;
+    // The tip's bytes as the layout has them, not converted again: 64 at most, so
+    // the larger field always keeps a NUL after them.
+    const QByteArrayView field = QByteArrayView(layout).sliced(24, NotifyIconData::LayoutSize - 24);
+    const qsizetype nul = field.indexOf('\0');
+    const QByteArrayView tip = nul < 0 ? field : field.first(nul);
+    std::copy(tip.begin(), tip.end(), native.szTip.begin());
+    return native;
+}
+
 } // namespace platform

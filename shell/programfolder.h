@@ -11,7 +11,8 @@ namespace shell {
 // back altered, and the program would look for its library somewhere else.
 QString programFolderOf(const QByteArray& executable, QString& problem);
 
-// The same for the running program, from /proc/self/exe.
+// The folder of the running program: from /proc/self/exe, or on Windows from the
+// module's file name, where every folder name can be told in UTF-16.
 QString runningProgramFolder(QString& problem);
 
 } // namespace shell

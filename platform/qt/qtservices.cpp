@@ -18,11 +18,6 @@ QtServices::QtServices(QObject* parent)
     : QObject(parent)
 { }
 
-std::unique_ptr<Services> createServices()
-{
-    return std::make_unique<QtServices>();
-}
-
 qint32 QtServices::ReleaseCapture()
 {
     if (QWidget* grabber = QWidget::mouseGrabber())

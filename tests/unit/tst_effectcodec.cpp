@@ -2,7 +2,6 @@
 
 #include "browser/codepage936.h"
 
-#include <QStringDecoder>
 #include <QTest>
 
 using namespace browser;
@@ -182,7 +181,6 @@ void TestEffectCodec::roundTripsEveryCodePageCharacter()
 {
     // Every two-byte sequence the code page maps both ways, and every ASCII
     // character a page's code can hold, must survive encode then decode.
-    QStringDecoder decoder("GBK");
     QString all;
     for (int c = 0x01; c < 0x7F; ++c)
         all += QChar(c);
@@ -192,7 +190,7 @@ void TestEffectCodec::roundTripsEveryCodePageCharacter()
             if (trail == 0x7F)
                 continue;
             const char bytes[2] = {char(lead), char(trail)};
-            const QString ch = decoder.decode(QByteArrayView(bytes, 2));
+            const QString ch = fromCodePage936(QByteArrayView(bytes, 2));
             if (ch.size() != 1 || ch[0] == QChar::ReplacementCharacter
                 || toCodePage936(ch) != QByteArray(bytes, 2))
                 continue;

@@ -1,11 +1,11 @@
 #include "browser/effectlisting.h"
 
+#include "testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
 
 using namespace browser;
 
@@ -13,6 +13,7 @@ class TestEffectListing : public QObject
 {
     Q_OBJECT
 private slots:
+    void listsOnlyVisibleFiles_data();
     void listsOnlyVisibleFiles();
     void sortsByPinyinAndNumber_data();
     void sortsByPinyinAndNumber();
@@ -26,24 +27,52 @@ static void touch(const QString& path)
     f.write("x");
 }
 
+void TestEffectListing::listsOnlyVisibleFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("file") << QStringLiteral("file") << QStringLiteral("彩虹文字") << true;
+    QTest::newRow("name with a blank")
+        << QStringLiteral("file") << QStringLiteral("with space.htm") << true;
+    QTest::newRow("hidden file") << QStringLiteral("hidden") << QStringLiteral(".hidden") << false;
+    QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("subfolder") << false;
+    QTest::newRow("named pipe") << QStringLiteral("fifo") << QStringLiteral("pipe") << false;
+    // A link to a file is that file.
+    QTest::newRow("link to a file") << QStringLiteral("link") << QStringLiteral("link") << true;
+}
+
 void TestEffectListing::listsOnlyVisibleFiles()
 {
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(bool, listed);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    touch(dir.filePath(QStringLiteral("彩虹文字")));
-    touch(dir.filePath(QStringLiteral("with space.htm")));
-    touch(dir.filePath(QStringLiteral(".hidden")));
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("subfolder")));
-    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0600)
-            == 0);
-    QVERIFY(QFile::link(dir.filePath(QStringLiteral("彩虹文字")),
-                        dir.filePath(QStringLiteral("link"))));
+    const QString other = QStringLiteral("滚动公告");
+    touch(dir.filePath(other));
+    const QString path = dir.filePath(name);
+    QString whyNot;
+    if (kind == QLatin1String("file")) {
+        touch(path);
+    } else if (kind == QLatin1String("hidden")) {
+        touch(path);
+        QVERIFY(testfiles::makeHidden(path));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    } else if (kind == QLatin1String("fifo")) {
+        if (!testfiles::makeFifo(path, whyNot))
+            QSKIP(qPrintable(whyNot));
+    } else if (!testfiles::makeSymlink(dir.filePath(other), path, whyNot)) {
+        QSKIP(qPrintable(whyNot));
+    }
 
-    const QStringList names = listEffectFiles(dir.path());
-    QCOMPARE(names.size(), 3);
-    QVERIFY(names.contains(QStringLiteral("彩虹文字")));
-    QVERIFY(names.contains(QStringLiteral("with space.htm")));
-    QVERIFY(names.contains(QStringLiteral("link"))); // a link to a file is that file
+    // Which entries, not their order: Latin names and Chinese ones sort apart on Windows.
+    QStringList names = listEffectFiles(dir.path());
+    names.sort();
+    QStringList expected = listed ? QStringList{other, name} : QStringList{other};
+    expected.sort();
+    QCOMPARE(names, expected);
 }
 
 void TestEffectListing::sortsByPinyinAndNumber_data()
@@ -54,6 +83,21 @@ void TestEffectListing::sortsByPinyinAndNumber_data()
                                            QStringLiteral("波")}
                             << QStringList{QStringLiteral("啊"), QStringLiteral("波"),
                                            QStringLiteral("中")};
+    // Neither code point order (从 八 大 阿) nor stroke order (八 大 从 阿).
+    QTest::newRow("pinyin, not code points nor strokes")
+        << QStringList{QStringLiteral("从"), QStringLiteral("八"), QStringLiteral("大"),
+                       QStringLiteral("阿")}
+        << QStringList{QStringLiteral("阿"), QStringLiteral("八"), QStringLiteral("从"),
+                       QStringLiteral("大")};
+    QTest::newRow("whole names")
+        << QStringList{QStringLiteral("时钟特效"), QStringLiteral("闪烁边框"),
+                       QStringLiteral("滚动公告"), QStringLiteral("彩虹文字")}
+        << QStringList{QStringLiteral("彩虹文字"), QStringLiteral("滚动公告"),
+                       QStringLiteral("闪烁边框"), QStringLiteral("时钟特效")};
+    QTest::newRow("digits first") << QStringList{QStringLiteral("彩虹"), QStringLiteral("24点"),
+                                                 QStringLiteral("2048迷你")}
+                                  << QStringList{QStringLiteral("24点"), QStringLiteral("2048迷你"),
+                                                 QStringLiteral("彩虹")};
     QTest::newRow("numbers by value")
         << QStringList{QStringLiteral("时钟10"), QStringLiteral("时钟2")}
         << QStringList{QStringLiteral("时钟2"), QStringLiteral("时钟10")};

@@ -14,6 +14,9 @@ private slots:
     void layoutHasFieldsAtTheirOffsets();
     void tipIsCutToItsField();
     void comesBackUnchanged();
+    void nativeRecordTakesEveryField();
+    void nativeTipEndsAtItsNul_data();
+    void nativeTipEndsAtItsNul();
 };
 
 static NotifyIconData sample()
@@ -66,6 +69,47 @@ void TestNotifyIconData::comesBackUnchanged()
     QCOMPARE(after.hIcon, before.hIcon);
     QCOMPARE(after.tip(), QStringLiteral("墨匣　－作者：闻溪"));
     QCOMPARE(after.szTip.size(), 64);
+}
+
+void TestNotifyIconData::nativeRecordTakesEveryField()
+{
+    // Handles above 32 bits, as the system's may be: nothing of them may be cut.
+    const quint64 window = 0x00007FF612345678ULL;
+    const quint64 icon = 0x0000000100ABCDEFULL;
+    const NativeNotifyIconData native = toNativeRecord(sample().toLayout(), window, icon);
+    QCOMPARE(native.cbSize, 0u); // the system's size, which only the caller knows
+    QCOMPARE(native.hWnd, window);
+    QCOMPARE(native.uID, 1u);
+    QCOMPARE(native.uFlags, 7u);
+    QCOMPARE(native.uCallbackMessage, 512u);
+    QCOMPARE(native.hIcon, icon);
+    const QByteArray tip = browser::toCodePage936(QStringLiteral("墨匣　－作者：闻溪"));
+    QCOMPARE(QByteArray(native.szTip.data(), tip.size()), tip);
+    // The blanks after the NUL are not the tip: the rest of the field is NUL.
+    QCOMPARE(QByteArray(native.szTip.data() + tip.size(), 128 - tip.size()),
+             QByteArray(128 - tip.size(), '\0'));
+}
+
+void TestNotifyIconData::nativeTipEndsAtItsNul_data()
+{
+    QTest::addColumn<QByteArray>("field"); // the 64 bytes of the layout's tip
+    QTest::addColumn<QByteArray>("tip");
+    QTest::newRow("NUL then blanks")
+        << QByteArray("ab\0  ", 5) + QByteArray(59, ' ') << QByteArray("ab");
+    QTest::newRow("empty tip") << QByteArray(64, '\0') << QByteArray();
+    QTest::newRow("no NUL in the field") << QByteArray(64, 'x') << QByteArray(64, 'x');
+}
+
+void TestNotifyIconData::nativeTipEndsAtItsNul()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QByteArray, tip);
+    QByteArray layout = sample().toLayout();
+    layout.replace(24, 64, field);
+    const NativeNotifyIconData native = toNativeRecord(layout, 1, 2);
+    QCOMPARE(QByteArray(native.szTip.data()), tip); // read up to the first NUL
+    QCOMPARE(native.szTip[size_t(tip.size())], '\0');
+    QCOMPARE(native.uFlags, 7u); // the numbers before the tip are untouched
 }
 
 QTEST_APPLESS_MAIN(TestNotifyIconData)

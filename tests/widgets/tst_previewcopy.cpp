@@ -2,6 +2,7 @@
 #include "expectedheader.h"
 #include "formfixture.h"
 #include "smallfilesystem.h"
+#include "testfiles.h"
 
 #include "browser/categories.h"
 #include "browser/previewpage.h"
@@ -16,15 +17,13 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -48,20 +47,6 @@ public:
 public slots:
     void open(const QUrl& url) { opened.append(url); }
 };
-
-// What is at a path without following a link: 'l', 'f', 'p' (FIFO), '-' nothing.
-char kindOf(const QString& path)
-{
-    struct stat info
-    {
-    };
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return '-';
-    return S_ISLNK(info.st_mode) ? 'l'
-        : S_ISREG(info.st_mode)  ? 'f'
-        : S_ISFIFO(info.st_mode) ? 'p'
-                                 : '?';
-}
 
 } // namespace
 
@@ -104,12 +89,15 @@ private:
 
     std::unique_ptr<FormFixture> m_fx;
     QByteArray m_cacheHomeBefore;
+    QString m_applicationNameBefore;
     std::unique_ptr<QTemporaryDir> m_cacheHome;
+    QString m_freshCache;
 };
 
 void TestPreviewCopy::init()
 {
     m_cacheHomeBefore = qgetenv("XDG_CACHE_HOME");
+    m_applicationNameBefore = QCoreApplication::applicationName();
     m_fx = std::make_unique<FormFixture>();
     m_fx->load();
 }
@@ -118,6 +106,16 @@ void TestPreviewCopy::cleanup()
 {
     QToolTip::hideText();
     m_fx.reset();
+    // The fresh cache folder outside the temporary one (Windows) goes too: the
+    // folder named for the test, and nothing above it.
+    if (!m_freshCache.isEmpty()
+        && !m_freshCache.startsWith(m_cacheHome->path() + QLatin1Char('/'))) {
+        QDir named(m_freshCache);
+        if (named.cdUp() && named.dirName() == QCoreApplication::applicationName())
+            named.removeRecursively();
+    }
+    m_freshCache.clear();
+    QCoreApplication::setApplicationName(m_applicationNameBefore);
     m_cacheHome.reset();
     if (m_cacheHomeBefore.isNull())
         qunsetenv("XDG_CACHE_HOME");
@@ -204,12 +202,7 @@ void TestPreviewCopy::unwritableProgramFolderUsesTheCache()
     // A folder where the page would go stops the write even for root, whom
     // permissions would not stop.
     QVERIFY(QDir(m_fx->folder.path()).mkdir(QStringLiteral("sample.htm")));
-    QTemporaryDir cacheHome;
-    QVERIFY(cacheHome.isValid());
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
-    const QString cached = QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
-        + QStringLiteral("/sample.htm");
-    QVERIFY(cached.startsWith(cacheHome.path() + QLatin1Char('/')));
+    const QString cached = useFreshCache();
 
     shell::Frmmain& form = m_fx->form();
     form.Text1->setText(QStringLiteral("<u>缓存</u>"));
@@ -222,13 +215,12 @@ void TestPreviewCopy::unwritableProgramFolderUsesTheCache()
 void TestPreviewCopy::nowhereToWriteIsReported()
 {
     QVERIFY(QDir(m_fx->folder.path()).mkdir(QStringLiteral("sample.htm")));
-    // A cache home below a plain file can never be made.
-    QTemporaryDir scratch;
-    QVERIFY(scratch.isValid());
-    QFile blocker(scratch.path() + QStringLiteral("/file"));
+    // A plain file where the cache folder belongs: the folder can never be made.
+    const QString cacheFolder = QFileInfo(useFreshCache()).path();
+    QVERIFY(QDir().mkpath(QFileInfo(cacheFolder).path()));
+    QFile blocker(cacheFolder);
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(blocker.fileName() + QStringLiteral("/cache")));
 
     shell::Frmmain& form = m_fx->form();
     form.Text1->setText(QStringLiteral("x"));
@@ -247,9 +239,14 @@ void TestPreviewCopy::nowhereToWriteIsReported()
 QString TestPreviewCopy::useFreshCache()
 {
     m_cacheHome = std::make_unique<QTemporaryDir>();
+    // XDG_CACHE_HOME moves the cache folder on Linux. On Windows it is always in the
+    // user's local application data, named after the program: a name of the test's
+    // own makes a fresh folder there.
     qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cacheHome->path()));
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
-        + QStringLiteral("/sample.htm");
+    QCoreApplication::setApplicationName(QStringLiteral("moxia-test-")
+                                         + QFileInfo(m_cacheHome->path()).fileName());
+    m_freshCache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return m_freshCache + QStringLiteral("/sample.htm");
 }
 
 // Whatever stands at sample.htm in the program folder that is not a plain file is
@@ -269,17 +266,18 @@ void TestPreviewCopy::oddSampleIsLeftAlone()
     QTemporaryDir elsewhere;
     QVERIFY(elsewhere.isValid());
     const QString target = elsewhere.filePath(QStringLiteral("precious.txt"));
-    const QByteArray sample = QFile::encodeName(samplePath());
     if (what == QLatin1String("link")) {
         QFile precious(target);
         QVERIFY(precious.open(QIODevice::WriteOnly));
         precious.write("someone else's file");
         precious.close();
     }
-    if (what == QLatin1String("fifo"))
-        QCOMPARE(::mkfifo(sample.constData(), 0644), 0);
-    else
-        QCOMPARE(::symlink(QFile::encodeName(target).constData(), sample.constData()), 0);
+    QString whyNot;
+    const bool made = what == QLatin1String("fifo")
+        ? testfiles::makeFifo(samplePath(), whyNot)
+        : testfiles::makeSymlink(target, samplePath(), whyNot);
+    if (!made)
+        QSKIP(qPrintable(whyNot));
     const QString cached = useFreshCache();
 
     shell::Frmmain& form = m_fx->form();
@@ -288,11 +286,11 @@ void TestPreviewCopy::oddSampleIsLeftAlone()
     QVERIFY(m_fx->services.errors.isEmpty());
     QCOMPARE(readAll(cached), expectedHeader() + codePage936(QStringLiteral("<s>别处</s>")));
     verifyOpened(cached);
-    QCOMPARE(kindOf(samplePath()), what == QLatin1String("fifo") ? 'p' : 'l');
+    QCOMPARE(testfiles::kindOf(samplePath()), what == QLatin1String("fifo") ? 'p' : 'l');
     if (what == QLatin1String("link"))
         QCOMPARE(readAll(target), QByteArray("someone else's file"));
     else
-        QCOMPARE(kindOf(target), '-');
+        QCOMPARE(testfiles::kindOf(target), '-');
 }
 
 void TestPreviewCopy::fullProgramFolderUsesTheCache()

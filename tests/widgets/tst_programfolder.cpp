@@ -3,15 +3,14 @@
 // a message that names it, never send it to look for its library at the root.
 
 #include "shell/programfolder.h"
+#include "testfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 class TestProgramFolder : public QObject
 {
@@ -19,6 +18,7 @@ class TestProgramFolder : public QObject
 private slots:
     void folderOfExecutable_data();
     void folderOfExecutable();
+    void runningProgramIsFoundInItsFolder();
     void programInAFolderNamedInGbkRefusesToStart();
 };
 
@@ -54,25 +54,27 @@ void TestProgramFolder::folderOfExecutable()
         QVERIFY2(told.contains(problem), qPrintable(told));
 }
 
+void TestProgramFolder::runningProgramIsFoundInItsFolder()
+{
+    // This test program is a running program too; Qt finds its folder its own way.
+    QString problem;
+    const QString folder = shell::runningProgramFolder(problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(folder, QCoreApplication::applicationDirPath());
+}
+
 void TestProgramFolder::programInAFolderNamedInGbkRefusesToStart()
 {
     QTemporaryDir scratch;
     QVERIFY(scratch.isValid());
     // 特效 in GBK, which no UTF-8 decoder accepts.
     const QByteArray folder = QFile::encodeName(scratch.path()) + "/\xcc\xd8\xd0\xa7";
-    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
-    QVERIFY(::mkdir((folder + "/data").constData(), 0755) == 0);
+    QString whyNot;
+    if (!testfiles::makeFolderNamedInBytes(folder, whyNot))
+        QSKIP(qPrintable(whyNot));
+    QVERIFY(testfiles::makeFolderNamedInBytes(folder + "/data", whyNot));
     const QByteArray copy = folder + "/moxia";
-    {
-        QFile program(QStringLiteral(MOXIA_PROGRAM_PATH));
-        QVERIFY(program.open(QIODevice::ReadOnly));
-        QFile out(QFile::decodeName(QFile::encodeName(scratch.path()) + "/moxia"));
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        QCOMPARE(out.write(program.readAll()), program.size());
-    }
-    QCOMPARE(::rename((QFile::encodeName(scratch.path()) + "/moxia").constData(), copy.constData()),
-             0);
-    QCOMPARE(::chmod(copy.constData(), 0755), 0);
+    QVERIFY(testfiles::copyProgramNamedInBytes(QStringLiteral(MOXIA_PROGRAM_PATH), copy));
     const bool rootHadSample = QFile::exists(QStringLiteral("/sample.htm"));
 
     QProcess program;
@@ -101,9 +103,9 @@ void TestProgramFolder::programInAFolderNamedInGbkRefusesToStart()
         QVERIFY(program.exitCode() != 0);
     }
     // QTemporaryDir cannot name what lies inside a folder whose name is not UTF-8.
-    ::unlink(copy.constData());
-    ::rmdir((folder + "/data").constData());
-    ::rmdir(folder.constData());
+    testfiles::removeNamedInBytes(copy);
+    testfiles::removeNamedInBytes(folder + "/data");
+    testfiles::removeNamedInBytes(folder);
     const QString text = QString::fromUtf8(said);
     QVERIFY2(text.contains(QStringLiteral("\\xcc\\xd8\\xd0\\xa7")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("UTF-8")), qPrintable(text));

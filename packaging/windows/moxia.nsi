@@ -7,7 +7,8 @@
 ;   SIZE_KB        the installed size, shown in the list of installed programs
 ; The uninstaller removes the files and folders the installer made, by name, and nothing
 ; else: a folder still holding something the user put there is left in place.
-Unicode true
+; A 64-bit installer for a 64-bit program (and Wine on Debian runs no 32-bit one).
+Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
@@ -29,7 +30,6 @@ VIAddVersionKey /LANG=2052 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=2052 "LegalCopyright" "moxia developers"
 
 !include "MUI2.nsh"
-!include "x64.nsh"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !insertmacro MUI_PAGE_LICENSE "${PROGRAM_FOLDER}\license.txt"
@@ -40,17 +40,12 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "moxia developers"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
+; For every user of the machine: the Start menu of all users.
 Function .onInit
-    ${IfNot} ${RunningX64}
-        MessageBox MB_ICONSTOP "${APP_NAME} 需要 64 位的 Windows。" /SD IDOK
-        Abort
-    ${EndIf}
-    SetRegView 64
     SetShellVarContext all
 FunctionEnd
 
 Function un.onInit
-    SetRegView 64
     SetShellVarContext all
 FunctionEnd
 

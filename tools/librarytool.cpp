@@ -1,5 +1,6 @@
 #include "librarytool.h"
 #include "libraryindex.h"
+#include "systemfiles.h"
 
 #include "browser/categories.h"
 #include "browser/codepage936.h"
@@ -21,9 +22,6 @@
 #include <QStringDecoder>
 
 #include <cerrno>
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace librarytool {
 
@@ -92,16 +90,14 @@ QString recordPath(const QString& data)
 bool loadRecord(const QString& data, BuildRecord& record, QString& reason)
 {
     const QString path = recordPath(data);
-    struct stat info
-    {
-    };
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
-        if (errno == ENOENT)
+    systemfiles::Kind kind = systemfiles::Kind::Other;
+    if (const int error = systemfiles::kindOf(path, kind, false)) {
+        if (error == ENOENT)
             return true;
-        reason = browser::systemReason(errno);
+        reason = browser::systemReason(error);
         return false;
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (kind != systemfiles::Kind::File) {
         reason = QStringLiteral("not a regular file");
         return false;
     }
@@ -162,25 +158,11 @@ bool readFile(const QString& path, QByteArray& bytes, Io& io)
     return false;
 }
 
-// Same device and inode: two names, links included, for one file.
-bool sameFile(const QString& a, const QString& b)
-{
-    struct stat first
-    {
-    };
-    struct stat second
-    {
-    };
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0
-        && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
-        && first.st_ino == second.st_ino;
-}
-
 // An output the user named: a link is followed, a device or FIFO written into, a
 // file replaced whole; never the input it was made from.
 bool writeOutput(const QString& input, const QString& output, const QByteArray& bytes, Io& io)
 {
-    if (sameFile(input, output)) {
+    if (systemfiles::sameFile(input, output)) {
         io.err << "moxia-lib: " << input << " and " << output
                << " are the same file; it would be overwritten by its own output" << Qt::endl;
         return false;
@@ -300,46 +282,13 @@ QString problemWith(const QByteArray& stored, int key)
     return {};
 }
 
-// What stands at path, links followed: 0 and the mode, or the errno value.
-int statOf(const QString& path, mode_t& mode, bool followLinks = true)
+// What stands at path, links followed: 0 and its kind, or the errno value.
+int statOf(const QString& path, systemfiles::Kind& kind, bool followLinks = true)
 {
-    struct stat info
-    {
-    };
-    const QByteArray name = QFile::encodeName(path);
-    const int result
-        = followLinks ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info);
-    if (result != 0)
-        return errno;
-    mode = info.st_mode;
-    return 0;
+    return systemfiles::kindOf(path, kind, followLinks);
 }
 
-// The names in a folder. A folder that cannot be read is an error, never an empty folder.
-bool listFolder(const QString& folder, QStringList& names, QString& reason)
-{
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir) {
-        reason = browser::systemReason(errno);
-        return false;
-    }
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry)
-            break;
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(QFile::decodeName(name));
-    }
-    const int error = errno;
-    ::closedir(dir);
-    if (error != 0) {
-        reason = browser::systemReason(error);
-        return false;
-    }
-    return true;
-}
+using systemfiles::listFolder;
 
 int check(const QStringList& args, Io& io)
 {
@@ -348,12 +297,12 @@ int check(const QStringList& args, Io& io)
     if (!splitArguments(args, {}, operands, options, io) || operands.size() != 1)
         return Usage;
     const QString root = operands[0];
-    mode_t mode = 0;
+    systemfiles::Kind mode = systemfiles::Kind::Other;
     if (const int error = statOf(root, mode)) {
         io.err << "moxia-lib: " << root << ": " << browser::systemReason(error) << Qt::endl;
         return BadInput;
     }
-    if (!S_ISDIR(mode)) {
+    if (mode != systemfiles::Kind::Folder) {
         io.err << "moxia-lib: " << root << ": not a folder" << Qt::endl;
         return BadInput;
     }
@@ -378,9 +327,10 @@ int check(const QStringList& args, Io& io)
             ++bad;
             continue;
         }
-        if (!S_ISDIR(mode) || !listFolder(folder, unused, reason)) {
+        if (mode != systemfiles::Kind::Folder || !listFolder(folder, unused, reason)) {
             io.err << "BAD  " << folder << ": cannot read the category folder: "
-                   << (S_ISDIR(mode) ? reason : QStringLiteral("not a folder")) << Qt::endl;
+                   << (mode == systemfiles::Kind::Folder ? reason : QStringLiteral("not a folder"))
+                   << Qt::endl;
             ++bad;
             continue;
         }
@@ -465,15 +415,15 @@ int build(const QStringList& args, Io& io)
         return BadInput;
     };
 
-    mode_t mode = 0;
+    systemfiles::Kind mode = systemfiles::Kind::Other;
     if (const int error = statOf(sources, mode))
         return refuse(sources, browser::systemReason(error));
-    if (!S_ISDIR(mode))
+    if (mode != systemfiles::Kind::Folder)
         return refuse(sources, QStringLiteral("not a folder"));
     if (const int error = statOf(data, mode, false); error == 0) {
-        if (S_ISLNK(mode) && statOf(data, mode) != 0)
+        if (mode == systemfiles::Kind::Link && statOf(data, mode) != 0)
             return refuse(data, QStringLiteral("a symbolic link to nothing"));
-        if (!S_ISDIR(mode))
+        if (mode != systemfiles::Kind::Folder)
             return refuse(data, QStringLiteral("not a folder"));
     } else if (error != ENOENT) {
         return refuse(data, browser::systemReason(error));
@@ -509,7 +459,7 @@ int build(const QStringList& args, Io& io)
                         + (error == ENOENT ? QStringLiteral(" (--allow-missing takes a missing "
                                                             "category as empty)")
                                            : QString());
-        } else if (!S_ISDIR(mode)) {
+        } else if (mode != systemfiles::Kind::Folder) {
             problems << inFolder + QStringLiteral(": not a folder");
         } else if (!listFolder(inFolder, names, reason)) {
             problems << inFolder + QStringLiteral(": cannot read the folder: ") + reason;
@@ -521,11 +471,11 @@ int build(const QStringList& args, Io& io)
             foldersToMake = foldersToMake || error == ENOENT;
             if (error != ENOENT)
                 problems << outFolder + QStringLiteral(": ") + browser::systemReason(error);
-        } else if (S_ISLNK(mode)) {
+        } else if (mode == systemfiles::Kind::Link) {
             problems << outFolder
                     + QStringLiteral(": a symbolic link; the build writes only into category "
                                      "folders of the library's own");
-        } else if (!S_ISDIR(mode)) {
+        } else if (mode != systemfiles::Kind::Folder) {
             problems << outFolder + QStringLiteral(": not a folder");
         } else if (!listFolder(outFolder, names, reason)) {
             problems << outFolder + QStringLiteral(": cannot read the folder: ") + reason;
@@ -551,7 +501,8 @@ int build(const QStringList& args, Io& io)
         for (const QString& source : names) {
             if (!source.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)
                 || source.startsWith(QLatin1Char('.'))
-                || statOf(inFolder + QLatin1Char('/') + source, mode) || !S_ISREG(mode))
+                || statOf(inFolder + QLatin1Char('/') + source, mode)
+                || mode != systemfiles::Kind::File)
                 continue;
             const QString name = source.chopped(5);
             const QString entry = folder + QLatin1Char('/') + name;
@@ -573,7 +524,7 @@ int build(const QStringList& args, Io& io)
                 continue;
             }
             QByteArray current;
-            if (!S_ISREG(mode)) {
+            if (mode != systemfiles::Kind::File) {
                 io.err << "moxia-lib: " << out << ": not a regular file; left as it is" << Qt::endl;
                 ++failed;
             } else if (!readFile(out, current, io)) {
@@ -607,7 +558,7 @@ int build(const QStringList& args, Io& io)
                 io.err << "moxia-lib: " << out << ": " << browser::systemReason(error) << Qt::endl;
                 ++failed;
             }
-        } else if (S_ISREG(mode) && browser::readWholeFile(out, current, reason)
+        } else if (mode == systemfiles::Kind::File && browser::readWholeFile(out, current, reason)
                    && record.owns(it.key(), current)) {
             plan.removals.append(it.key());
         } else {
@@ -636,8 +587,8 @@ int build(const QStringList& args, Io& io)
             return refuse(data, QStringLiteral("cannot create the folder"));
         for (const browser::Category& category : browser::categories()) {
             const QString outFolder = data + QLatin1Char('/') + category.folderName();
-            if (::mkdir(QFile::encodeName(outFolder).constData(), 0777) != 0 && errno != EEXIST)
-                return refuse(outFolder, browser::systemReason(errno));
+            if (const int error = systemfiles::makeFolder(outFolder); error && error != EEXIST)
+                return refuse(outFolder, browser::systemReason(error));
         }
         // Before the first byte lands, the record already claims both the old and
         // the new content, so that a build killed half-way still knows its files.
@@ -671,8 +622,8 @@ int build(const QStringList& args, Io& io)
     int removed = 0;
     for (const QString& entry : plan.removals) {
         const QString out = data + QLatin1Char('/') + entry;
-        if (::unlink(QFile::encodeName(out).constData()) != 0 && errno != ENOENT) {
-            io.err << "moxia-lib: cannot remove " << out << ": " << browser::systemReason(errno)
+        if (const int error = systemfiles::removeFile(out); error && error != ENOENT) {
+            io.err << "moxia-lib: cannot remove " << out << ": " << browser::systemReason(error)
                    << Qt::endl;
             ++failed;
             continue;

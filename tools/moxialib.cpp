@@ -1,20 +1,14 @@
 #include "librarytool.h"
+#include "systemfiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
-    // A standard stream that was closed must not be handed to the next file opened:
-    // an output file would take standard output's place and get the messages. A
-    // read-only /dev/null in its place makes every write to it fail instead.
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) == -1)
-            ::open("/dev/null", O_RDONLY);
-    }
+    systemfiles::guardStandardStreams();
 
     // The arguments are file names, taken before Qt sees them: Qt would take some,
     // such as -qmljsdebugger=..., for its own.
@@ -27,10 +21,10 @@ int main(int argc, char* argv[])
 
     // Unbuffered, so a failed write is seen at once with the system's reason.
     QFile standardOutput;
-    standardOutput.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered,
+    standardOutput.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered,
                         QFileDevice::DontCloseHandle);
     QFile standardError;
-    standardError.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered,
+    standardError.open(fileno(stderr), QIODevice::WriteOnly | QIODevice::Unbuffered,
                        QFileDevice::DontCloseHandle);
     QTextStream out(&standardOutput);
     QTextStream err(&standardError);

@@ -2,32 +2,37 @@
 
 #include "browser/codepage936.h"
 #include "platform/handles.h"
+#include "platform/shelltarget.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QUrl>
 #include <QWidget>
-#include <QWindow>
 
 #include <windows.h>
 
 #include <shellapi.h>
 
 #include <cstring>
+#include <string>
 
 namespace platform {
 
 namespace {
 
-// The shell reports mouse activity over an icon with this message to our own
-// window; the program's record asks for WM_MOUSEMOVE, which Qt would take for real
-// mouse input and which native event filters do not see when it is sent.
-constexpr UINT kIconMessage = WM_APP + 0x2D;
+constexpr const wchar_t* kReceiverClass = L"moxia.notifications";
+
+// The shell sends some notifications (they reach the window procedure) and posts
+// others (they pass the event loop's native event filter first); both end here.
+LRESULT CALLBACK receiverProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* services = reinterpret_cast<Win32Services*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (services && services->iconNotified(quintptr(hwnd), message, wParam, lParam))
+        return 0;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
 
 HWND systemWindow(quintptr handle)
 {
@@ -39,20 +44,6 @@ HWND windowOf(qint32 handle)
 {
     auto* widget = qobject_cast<QWidget*>(Handles::window(handle));
     return widget ? systemWindow(widget->window()->winId()) : nullptr;
-}
-
-bool isUrl(const QByteArray& file)
-{
-    const QUrl url = QUrl::fromEncoded(file, QUrl::StrictMode);
-    return url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1;
-}
-
-// Qt paths use '/', the shell wants '\'. A '/' never occurs inside a code page 936
-// character (second bytes start at 0x40), so the bytes can be changed as they are.
-QByteArray nativeSeparators(QByteArray path)
-{
-    path.replace('/', '\\');
-    return path;
 }
 
 HICON iconFor(qint32 handle)
@@ -70,6 +61,13 @@ HICON iconFor(qint32 handle)
 Win32Services::Win32Services(QObject* parent)
     : QObject(parent)
 {
+    WNDCLASSEXW receiverClass;
+    std::memset(&receiverClass, 0, sizeof receiverClass);
+    receiverClass.cbSize = sizeof receiverClass;
+    receiverClass.lpfnWndProc = receiverProcedure;
+    receiverClass.hInstance = GetModuleHandleW(nullptr);
+    receiverClass.lpszClassName = kReceiverClass;
+    RegisterClassExW(&receiverClass);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -78,6 +76,8 @@ Win32Services::~Win32Services()
     // Icons still shown go with the program, as the system would take them anyway.
     while (!m_icons.empty())
         removeIcon(m_icons.begin());
+    for (const auto& [handle, receiver] : m_receivers)
+        DestroyWindow(systemWindow(receiver));
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeNativeEventFilter(this);
 }
@@ -103,30 +103,27 @@ qint32 Win32Services::ShellExecuteA(qint32 hwnd, const char* operation, const QB
                                     qint32 showCommand)
 {
     const HWND owner = hwnd ? windowOf(hwnd) : nullptr;
+    const ShellTarget target = shellTargetOf(file, GetACP() == 936);
     HINSTANCE answer = nullptr;
-    const bool fileUrl = file.startsWith("file:");
-    if (!fileUrl && GetACP() == 936) {
-        // The system's own 8-bit code page: the bytes go as they are.
-        const QByteArray target = isUrl(file) ? file : nativeSeparators(file);
-        answer = ::ShellExecuteA(owner, operation, target.constData(), parameters, directory,
+    if (!target.wide) {
+        answer = ::ShellExecuteA(owner, operation, target.narrow.constData(), parameters, directory,
                                  showCommand);
     } else {
-        // A path code page 936 cannot hold comes as a file URL; and a system whose 8-bit
-        // code page is another would read the bytes wrong. Both go by the wide call.
-        QString target = fileUrl ? QUrl::fromEncoded(file, QUrl::StrictMode).toLocalFile()
-                                 : browser::fromCodePage936(file);
-        if (fileUrl || !isUrl(file))
-            target = QDir::toNativeSeparators(target);
-        const std::wstring wide = target.toStdWString();
-        const std::wstring op
-            = operation ? QString::fromLatin1(operation).toStdWString() : std::wstring();
-        const std::wstring params
-            = parameters ? browser::fromCodePage936(parameters).toStdWString() : std::wstring();
-        const std::wstring dir
-            = directory ? browser::fromCodePage936(directory).toStdWString() : std::wstring();
-        answer = ::ShellExecuteW(owner, operation ? op.c_str() : nullptr, wide.c_str(),
-                                 parameters ? params.c_str() : nullptr,
-                                 directory ? dir.c_str() : nullptr, showCommand);
+        // The operation is a plain word; parameters and directory, never passed by the
+        // program, are code page 936 like the file.
+        auto wide = [](const char* text, bool ascii) {
+            if (!text)
+                return std::wstring();
+            return (ascii ? QString::fromLatin1(text) : browser::fromCodePage936(text))
+                .toStdWString();
+        };
+        const std::wstring file16 = target.text.toStdWString();
+        const std::wstring op16 = wide(operation, true);
+        const std::wstring params16 = wide(parameters, false);
+        const std::wstring dir16 = wide(directory, false);
+        answer = ::ShellExecuteW(owner, operation ? op16.c_str() : nullptr, file16.c_str(),
+                                 parameters ? params16.c_str() : nullptr,
+                                 directory ? dir16.c_str() : nullptr, showCommand);
     }
     // Above 32 the shell took the request; the number means nothing else.
     const auto code = reinterpret_cast<quintptr>(answer);
@@ -151,20 +148,22 @@ void Win32Services::reportError(QWidget* owner, const QString& text)
 
 quintptr Win32Services::receiverFor(qint32 hWnd)
 {
-    auto it = m_receivers.find(hWnd);
-    if (it == m_receivers.end()) {
-        auto window = std::make_unique<QWindow>();
-        window->setFlags(Qt::Tool | Qt::FramelessWindowHint);
-        window->create();
-        it = m_receivers.emplace(hWnd, std::move(window)).first;
-    }
-    return quintptr(it->second->winId());
+    const auto it = m_receivers.find(hWnd);
+    if (it != m_receivers.end())
+        return it->second;
+    const HWND receiver = CreateWindowExW(0, kReceiverClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                          nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!receiver)
+        return 0;
+    SetWindowLongPtrW(receiver, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_receivers.emplace(hWnd, quintptr(receiver));
+    return quintptr(receiver);
 }
 
-qint32 Win32Services::handleOfReceiver(quintptr hwnd) const
+qint32 Win32Services::handleOfReceiver(quintptr receiver) const
 {
     for (const auto& [handle, window] : m_receivers) {
-        if (quintptr(window->winId()) == hwnd)
+        if (window == receiver)
             return handle;
     }
     return 0;
@@ -198,7 +197,7 @@ qint32 Win32Services::notifyIcon(qint32 message, const QByteArray& layout)
     data.hWnd = systemWindow(quintptr(native.hWnd));
     data.uID = native.uID;
     data.uFlags = native.uFlags;
-    data.uCallbackMessage = (native.uFlags & NIF_MESSAGE) ? kIconMessage : 0;
+    data.uCallbackMessage = native.uCallbackMessage;
     data.hIcon = reinterpret_cast<HICON>(quintptr(native.hIcon));
     std::memcpy(data.szTip, native.szTip.data(), sizeof data.szTip);
     if (!::Shell_NotifyIconA(NIM_ADD, &data)) {
@@ -229,21 +228,25 @@ bool Win32Services::nativeEventFilter(const QByteArray& eventType, void* message
     if (eventType != "windows_generic_MSG" && eventType != "windows_dispatcher_MSG")
         return false;
     const MSG* msg = static_cast<const MSG*>(message);
-    if (msg->message != kIconMessage)
+    if (!iconNotified(quintptr(msg->hwnd), msg->message, msg->wParam, msg->lParam))
         return false;
-    const qint32 handle = handleOfReceiver(quintptr(msg->hwnd));
+    if (result)
+        *result = 0;
+    return true;
+}
+
+bool Win32Services::iconNotified(quintptr receiver, quint32 message, quintptr wParam,
+                                 qintptr lParam)
+{
+    const qint32 handle = handleOfReceiver(receiver);
     if (!handle)
+        return false;
+    const auto it = m_icons.find(std::make_pair(handle, qint32(wParam)));
+    if (it == m_icons.end() || it->second.callbackMessage != message)
         return false;
     // As the program asked: its callback message to its window, the icon's number in
     // wParam and the mouse message in lParam.
-    qint32 callback = WM_MOUSEMOVE;
-    for (const auto& [key, icon] : m_icons) {
-        if (key.first == handle && key.second == qint32(msg->wParam))
-            callback = icon.callbackMessage;
-    }
-    deliverMessage(handle, quint32(callback), qint32(msg->wParam), qint32(msg->lParam));
-    if (result)
-        *result = 0;
+    deliverMessage(handle, message, qint32(wParam), qint32(lParam));
     return true;
 }
 

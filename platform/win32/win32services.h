@@ -6,10 +6,7 @@
 #include <QObject>
 
 #include <map>
-#include <memory>
 #include <utility>
-
-class QWindow;
 
 namespace platform {
 
@@ -33,6 +30,10 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
+    // A notification from the shell to one of the receiving windows; false for any
+    // other message.
+    bool iconNotified(quintptr receiver, quint32 message, quintptr wParam, qintptr lParam);
+
 protected:
     void moveWindow(QWidget* window) override;
     qint32 notifyIcon(qint32 message, const QByteArray& layout) override;
@@ -40,17 +41,18 @@ protected:
 private:
     struct Icon
     {
-        qint32 callbackMessage = 0; // as the program asked for it
+        quint32 callbackMessage = 0;
         quintptr handle = 0; // the HICON made for the shell
     };
     // The system window that stands for one of the program's window handles.
     quintptr receiverFor(qint32 hWnd);
-    qint32 handleOfReceiver(quintptr hwnd) const;
+    qint32 handleOfReceiver(quintptr receiver) const;
     void removeIcon(std::map<std::pair<qint32, qint32>, Icon>::iterator it);
 
-    // Hidden windows, never shown, that take the notifications for the program's
-    // handles: a child control made native would make all its siblings native too.
-    std::map<qint32, std::unique_ptr<QWindow>> m_receivers;
+    // Message-only windows of our own that take the notifications for the program's
+    // handles. Not Qt's: making the hidden control native would make its siblings
+    // native too, and they work under any Qt platform, offscreen included.
+    std::map<qint32, quintptr> m_receivers;
     // (hWnd, uID) of each icon shown.
     std::map<std::pair<qint32, qint32>, Icon> m_icons;
 };

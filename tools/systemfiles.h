@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The few questions the library tool asks the file system, answered with each
+// system's own calls. Failures are errno values, for browser::systemReason.
+namespace systemfiles {
+
+enum class Kind { File, Folder, Link, Other };
+
+// What stands at path: 0 and its kind, or the errno value (ENOENT for nothing).
+// With followLinks a link answers for what it points to.
+int kindOf(const QString& path, Kind& kind, bool followLinks = true);
+
+// Two names, links included, for one file.
+bool sameFile(const QString& a, const QString& b);
+
+// The names in a folder. A folder that cannot be read is an error, never an empty folder.
+bool listFolder(const QString& folder, QStringList& names, QString& reason);
+
+// 0 or the errno value; EEXIST when something already stands there.
+int makeFolder(const QString& path);
+int removeFile(const QString& path);
+
+// A standard stream that was closed must not be handed to the next file opened: an
+// output file would take standard output's place and get the messages. The null
+// device, read-only, takes the place instead, so every write to it fails.
+void guardStandardStreams();
+
+} // namespace systemfiles

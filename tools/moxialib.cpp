@@ -12,9 +12,7 @@ int main(int argc, char* argv[])
 
     // The arguments are file names, taken before Qt sees them: Qt would take some,
     // such as -qmljsdebugger=..., for its own.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QFile::decodeName(argv[i]));
+    const QStringList arguments = systemfiles::commandArguments(argc, argv);
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QCoreApplication app(qtArgc, qtArgv);

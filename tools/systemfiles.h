@@ -28,4 +28,9 @@ int removeFile(const QString& path);
 // device, read-only, takes the place instead, so every write to it fails.
 void guardStandardStreams();
 
+// The arguments after the program's name, as the user gave them. Windows hands main()
+// its arguments in the ANSI code page, which loses every character it lacks; the
+// wide command line keeps them.
+QStringList commandArguments(int argc, char* argv[]);
+
 } // namespace systemfiles

@@ -86,4 +86,12 @@ void guardStandardStreams()
     }
 }
 
+QStringList commandArguments(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
+    return arguments;
+}
+
 } // namespace systemfiles

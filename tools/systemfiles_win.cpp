@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -145,6 +146,19 @@ void guardStandardStreams()
         if (_get_osfhandle(fd) < 0)
             _open("NUL", _O_RDONLY);
     }
+}
+
+QStringList commandArguments(int, char*[])
+{
+    QStringList arguments;
+    int count = 0;
+    LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!words)
+        return arguments;
+    for (int i = 1; i < count; ++i)
+        arguments.append(QString::fromWCharArray(words[i]));
+    LocalFree(words);
+    return arguments;
 }
 
 } // namespace systemfiles

@@ -57,8 +57,10 @@ class WineSession(linux.Session):
             "WINEPREFIX": os.path.join(self.temp, "wine"),
             "WINEARCH": "win64",
             "WINEDEBUG": "-all",
-            # No Mono and no Gecko: a fresh prefix would offer to download them.
-            "WINEDLLOVERRIDES": "mscoree,mshtml=",
+            # No Mono and no Gecko: a fresh prefix would offer to download them. No
+            # menu builder either: it would write Wine's own handlers for web pages
+            # into the session's home, beside the browser stand-in's.
+            "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
         })
         return env
 
@@ -147,9 +149,11 @@ def step_start(session, program):
     program.icon = icons[0]
     check(len(icons) == 1, f"trayer holds one icon window of Wine's explorer ({icons[0]:#x})")
     g = session.info(program.icon)
-    pixels = session.grab(g["x"], g["y"], g["w"], g["h"])
-    colours = {pixels[i:i + 3] for i in range(0, len(pixels), 3)}
-    check(len(colours) > 4, f"the icon shows a picture ({len(colours)} colours)")
+    session.screenshot("session-tray.png", (g["x"], g["y"], g["w"], g["h"]))
+    # Not checked: the icon's picture. Wine 8's icon windows docked in trayer stay
+    # blank for any program; a bare Win32 program showing the stock application
+    # icon through Shell_NotifyIconW gets the same empty square.
+    say("  skipped: the icon's picture (Wine's docked icons show blank in trayer)")
     check(changes_within(program, CLOCK, 5.0), "the clock shows the time")
     session.screenshot("session-start.png", program.rect((0, 0, WINDOW_W, WINDOW_H)))
 
@@ -307,10 +311,10 @@ def main():
         program_dir = os.path.join(session.temp, "moxia")
         shutil.copytree(shipped, program_dir)
         session.start_x()
-        session.make_prefix()
         say("browser stand-in:")
         recorder = Recorder(session)
         recorder.install()
+        session.make_prefix()
         session.open_pages_with_winebrowser()
         lib = ProgramLib(session, program_dir)
         program = WineProgram(session, os.path.join(program_dir, "moxia.exe"))

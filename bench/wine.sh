@@ -7,7 +7,7 @@
 # Usage: bench/wine.sh WINDOWS-BUILD LINUX-BUILD [runs]
 #   WINDOWS-BUILD  a cross build (scripts/windows) configured with MOXIA_BENCHMARKS=ON
 #                  and its windows-folder target made: moxia-<version>-win64/ and
-#                  bench/moxia-bench-fair.exe
+#                  moxia-bench-fair.exe
 #   LINUX-BUILD    a Linux build of the same sources: moxia-lib and
 #                  bench/moxia-bench-mapwait
 #   runs           timed launches of each program, alternating (default: 9)
@@ -32,7 +32,7 @@ WIN=$(realpath "${1:?usage: bench/wine.sh WINDOWS-BUILD LINUX-BUILD [runs]}")
 LINUX=$(realpath "${2:?usage: bench/wine.sh WINDOWS-BUILD LINUX-BUILD [runs]}")
 RUNS=${3:-9}
 FOLDER=$(find "$WIN" -maxdepth 1 -type d -name 'moxia-*-win64' | head -n1)
-FAIR=$WIN/bench/moxia-bench-fair.exe
+FAIR=$WIN/moxia-bench-fair.exe
 LIB=$LINUX/moxia-lib
 WAIT=$LINUX/bench/moxia-bench-mapwait
 [[ -n $FOLDER && -f $FOLDER/moxia.exe ]] || { echo "no program folder in $WIN: build its windows-folder target" >&2; exit 1; }
@@ -82,9 +82,11 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 start_display
 echo "display $DISPLAY, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(wine --version)"
-wineboot --init >/dev/null 2>&1
-# A wineserver that stays for the whole run.
+# A wineserver that stays for the whole run, started before the prefix is filled (a
+# server already running cannot be told to stay).
+mkdir -p "$WINEPREFIX"
 wineserver -p
+wineboot --init >/dev/null 2>&1
 # The floor runs from a copy of the program folder: the same DLLs, plugins and qt.conf.
 cp -R "$FOLDER" "$TMP/program"
 cp "$FAIR" "$TMP/program/"

@@ -25,7 +25,8 @@ int removeFile(const QString& path);
 
 // A standard stream that was closed must not be handed to the next file opened: an
 // output file would take standard output's place and get the messages. The null
-// device, read-only, takes the place instead, so every write to it fails.
+// device, read-only, takes the place instead, so every write to it fails. The streams
+// carry bytes exactly as written, with no line-end translation.
 void guardStandardStreams();
 
 // The arguments after the program's name, as the user gave them. Windows hands main()

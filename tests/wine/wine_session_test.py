@@ -207,10 +207,12 @@ def step_copy(session, program, program_dir, source_dir, lib, clipboard):
     check(len(matches) == 1,
           f"the X clipboard holds the source of exactly one {CATEGORY_FOLDER} effect "
           f"({', '.join(matches) or 'none'}; {len(text)} bytes)")
+    with open(os.path.join(folder, matches[0] + ".html"), "rb") as f:
+        source = f.read()
     effect = os.path.join(program_dir, "data", CATEGORY_FOLDER, matches[0])
     decoded = lib("decode", windows_path(effect))
-    check(decoded.encode("utf-8").replace(b"\r\n", b"\n") == text.replace(b"\r\n", b"\n"),
-          "it equals what moxia-lib.exe decodes from the program's data file")
+    check(decoded.encode("utf-8") == source,
+          "moxia-lib.exe decodes the program's data file to that source, byte for byte")
     return matches[0], decoded
 
 

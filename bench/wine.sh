@@ -22,7 +22,7 @@
 # `wine moxia.exe` and `wine moxia-bench-fair.exe`, both from the same program
 # folder, and stops the clock at the first MapNotify of a window with the
 # program's pid (Wine runs the .exe in the process mapwait started). No window
-# manager runs. Wall time and the process's CPU time up to the map; wineserver
+# manager runs, so Wine maps the windows override-redirect (mapwait --unmanaged). Wall time and the process's CPU time up to the map; wineserver
 # and Wine's explorer.exe run on their own and are not counted, on either side.
 # The Wine prefix is made afresh for the run and its wineserver kept alive
 # throughout, so no launch pays for starting it.
@@ -141,13 +141,13 @@ dl=$(printf '%s\n' "${linux_dec[@]}" | median); dw=$(printf '%s\n' "${wine_dec[@
 echo "decode of a $big_bytes-byte effect, CPU less start-up (median of $RUNS): moxia-lib.exe under Wine ${dw} ms, moxia-lib on Linux ${dl} ms; ratio $(ratio "$dw" "$dl")"
 
 # ---- start-up to the first map ----------------------------------------------------
-"$WAIT" --timeout 120 -- wine "$TMP/program/moxia.exe" >/dev/null
-"$WAIT" --timeout 120 -- wine "$TMP/program/moxia-bench-fair.exe" 480 360 >/dev/null
+"$WAIT" --unmanaged --timeout 120 -- wine "$TMP/program/moxia.exe" >/dev/null
+"$WAIT" --unmanaged --timeout 120 -- wine "$TMP/program/moxia-bench-fair.exe" 480 360 >/dev/null
 moxia_ms=(); fair_ms=(); moxia_cpu=(); fair_cpu=()
 for _ in $(seq "$RUNS"); do
-    out=$("$WAIT" --timeout 120 -- wine "$TMP/program/moxia.exe")
+    out=$("$WAIT" --unmanaged --timeout 120 -- wine "$TMP/program/moxia.exe")
     moxia_ms+=("$(field mapped_ms <<<"$out")"); moxia_cpu+=("$(field cpu_ms <<<"$out")")
-    out=$("$WAIT" --timeout 120 -- wine "$TMP/program/moxia-bench-fair.exe" 480 360)
+    out=$("$WAIT" --unmanaged --timeout 120 -- wine "$TMP/program/moxia-bench-fair.exe" 480 360)
     fair_ms+=("$(field mapped_ms <<<"$out")"); fair_cpu+=("$(field cpu_ms <<<"$out")")
 done
 tm=$(printf '%s\n' "${moxia_ms[@]}" | median); cm=$(printf '%s\n' "${moxia_cpu[@]}" | median)

@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include <windows.h>
+// after windows.h, which it needs
 #include <shellapi.h>
 
 #include <cerrno>

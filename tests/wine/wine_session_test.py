@@ -148,12 +148,6 @@ def step_start(session, program):
                      lambda: session.tray_icons(program.icon_class), timeout=30)
     program.icon = icons[0]
     check(len(icons) == 1, f"trayer holds one icon window of Wine's explorer ({icons[0]:#x})")
-    g = session.info(program.icon)
-    session.screenshot("session-tray.png", (g["x"], g["y"], g["w"], g["h"]))
-    # Not checked: the icon's picture. Wine 8's icon windows docked in trayer stay
-    # blank for any program; a bare Win32 program showing the stock application
-    # icon through Shell_NotifyIconW gets the same empty square.
-    say("  skipped: the icon's picture (Wine's docked icons show blank in trayer)")
     check(changes_within(program, CLOCK, 5.0), "the clock shows the time")
     session.screenshot("session-start.png", program.rect((0, 0, WINDOW_W, WINDOW_H)))
 
@@ -240,7 +234,25 @@ def step_preview(session, program, recorder, program_dir, lib, effect, code):
           "the effect's code follows the header, in code page 936")
 
 
+def icon_picture(session, program):
+    """The icon's picture, checked late: Wine's explorer draws a docked icon some
+    while after docking it, and leaves it blank until then."""
+    g = session.info(program.icon)
+
+    def colours():
+        pixels = session.grab(g["x"], g["y"], g["w"], g["h"])
+        found = {pixels[i:i + 3] for i in range(0, len(pixels), 3)}
+        return len(found) if len(found) > 4 else None
+
+    try:
+        count = wait_for("the tray icon to show a picture", colours, timeout=30)
+    finally:
+        session.screenshot("session-tray.png", (g["x"], g["y"], g["w"], g["h"]))
+    check(True, f"the tray icon shows a picture ({count} colours)")
+
+
 def step_close(session, program):
+    icon_picture(session, program)
     say("step 7: the close spot ends the program and removes its icon")
     program.click(CLOSE_SPOT)
     status = program.wait_exit(30)

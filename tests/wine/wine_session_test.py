@@ -191,11 +191,16 @@ def step_copy(session, program, program_dir, source_dir, lib, clipboard):
     program.click(centre(COPY_BUTTON))
 
     def copied():
-        out = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=session.env,
-                             capture_output=True, timeout=10)
+        # Wine's clipboard manager can be slow to answer on a busy machine: a read
+        # that times out is asked again, until the deadline below.
+        try:
+            out = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=session.env,
+                                 capture_output=True, timeout=10)
+        except subprocess.TimeoutExpired:
+            return None
         return out.stdout if out.returncode == 0 and out.stdout != b"nothing copied yet" else None
 
-    text = wait_for("the copied code on the X clipboard", copied, timeout=30)
+    text = wait_for("the copied code on the X clipboard", copied, timeout=60)
     folder = os.path.join(source_dir, "library", CATEGORY_FOLDER)
     matches = matching_sources(folder, text)
     check(len(matches) == 1,

@@ -3,7 +3,8 @@
 // root window sees), in milliseconds. Meant for a display without a window
 // manager, where top-level windows stay children of the root.
 //
-// Usage: moxia-bench-mapwait [--keep] [--any] [--timeout SECONDS] -- program [args...]
+// Usage: moxia-bench-mapwait [--keep] [--any] [--unmanaged] [--timeout SECONDS]
+//                            -- program [args...]
 // Prints "mapped_ms=<ms> cpu_ms=<ms> pid=<pid> window=<id>": cpu_ms is the CPU time
 // the window's process had used by then, summed over its threads (from the
 // scheduler's nanosecond counts, finer than the clock ticks of /proc/PID/stat).
@@ -11,7 +12,9 @@
 // left running for the caller. The first window counts only if it announces the
 // child's pid, unless --any is given: a program that hands its work to another
 // process (a server it starts) then counts with the first window anyone maps, so
-// use it only on a display of its own.
+// use it only on a display of its own. Override-redirect windows (menus, tooltips)
+// never count, unless --unmanaged is given: Wine maps the windows it does not hand
+// to a window manager that way, its main windows among them when none runs.
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -30,9 +33,9 @@ namespace {
 
 int usage()
 {
-    std::fprintf(
-        stderr,
-        "usage: moxia-bench-mapwait [--keep] [--any] [--timeout SECONDS] -- program [args...]\n");
+    std::fprintf(stderr,
+                 "usage: moxia-bench-mapwait [--keep] [--any] [--unmanaged] [--timeout SECONDS] -- "
+                 "program [args...]\n");
     return 2;
 }
 
@@ -80,6 +83,7 @@ int main(int argc, char** argv)
 {
     bool keep = false;
     bool any = false;
+    bool unmanaged = false;
     double timeoutSeconds = 30;
     int i = 1;
     for (; i < argc; ++i) {
@@ -87,6 +91,8 @@ int main(int argc, char** argv)
             keep = true;
         else if (std::strcmp(argv[i], "--any") == 0)
             any = true;
+        else if (std::strcmp(argv[i], "--unmanaged") == 0)
+            unmanaged = true;
         else if (std::strcmp(argv[i], "--timeout") == 0 && i + 1 < argc)
             timeoutSeconds = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--") == 0) {
@@ -141,7 +147,7 @@ int main(int argc, char** argv)
         while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
             const bool isMap = (e->response_type & 0x7f) == XCB_MAP_NOTIFY;
             const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(e);
-            const bool candidate = isMap && !map->override_redirect;
+            const bool candidate = isMap && (unmanaged || !map->override_redirect);
             const xcb_window_t window = candidate ? map->window : XCB_NONE;
             std::free(e);
             if (!candidate)

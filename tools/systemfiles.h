@@ -30,7 +30,8 @@ QStringList commandLineArguments(int argc, char* argv[]);
 
 // A standard stream that was closed must not be handed to the next file opened: an
 // output file would take standard output's place and get the messages. The null
-// device, read-only, takes the place instead, so every write to it fails.
+// device, read-only, takes the place instead, so every write to it fails. The streams
+// carry bytes exactly as written, with no line-end translation.
 void guardStandardStreams();
 
 } // namespace systemfiles

@@ -5,6 +5,8 @@
 #include <QDir>
 
 #include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 
 #include <shellapi.h>
 
@@ -159,6 +161,9 @@ void guardStandardStreams()
     for (int fd = 0; fd <= 2; ++fd) {
         if (_get_osfhandle(fd) < 0)
             _open("NUL", _O_RDONLY);
+        // The C runtime opens them in text mode, which writes every LF as CR LF: a
+        // decoded effect's CR LF would come out as CR CR LF.
+        _setmode(fd, _O_BINARY);
     }
 }
 

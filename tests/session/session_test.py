@@ -302,11 +302,17 @@ class Session:
 class Program:
     """The program under test, running in the session."""
 
+    # WM_CLASS of the window that shows the program's icon in the notification area.
+    icon_class = "moxia"
+
     def __init__(self, session, path, name="moxia"):
         self.session = session
-        self.process = session.start(name, [path], cwd=session.temp)
+        self.process = session.start(name, self.command(path), cwd=session.temp)
         self.window = None
         self.icon = None
+
+    def command(self, path):
+        return [path]
 
     @property
     def pid(self):
@@ -472,7 +478,7 @@ def step_start(session, program):
 
     def main_window():
         candidates = [w for w in session.windows_of(program.pid)
-                      if w not in session.tray_icons("moxia")]
+                      if w not in session.tray_icons(program.icon_class)]
         return candidates[0] if len(candidates) == 1 else None
 
     program.window = wait_for("the main window to be mapped", main_window, timeout=30)
@@ -490,7 +496,7 @@ def step_start(session, program):
           f"it asks for no decorations ({motif})")
 
     icons = wait_for("the tray icon to be embedded in trayer",
-                     lambda: session.tray_icons("moxia"), timeout=20)
+                     lambda: session.tray_icons(program.icon_class), timeout=20)
     program.icon = icons[0]
     check(len(icons) == 1, f"trayer holds one icon window of the program ({icons[0]:#x})")
     check(program.icon in session.windows_of(program.pid),
@@ -633,7 +639,7 @@ def step_hide_and_restore(session, program):
     program.click(MINIMISE_SPOT)
     wait_for("the window to be unmapped", lambda: not program.mapped())
     say("  ok: the window is unmapped")
-    check(session.tray_icons("moxia") == [program.icon], "the icon stays in trayer")
+    check(session.tray_icons(program.icon_class) == [program.icon], "the icon stays in trayer")
 
     click_icon(session, program, button=1, repeat=1)
     # A lone click must not count as the double-click; give it longer than the
@@ -674,7 +680,7 @@ def step_close(session, program):
     program.click(CLOSE_SPOT)
     status = program.wait_exit(15)
     check(status == 0, f"the program ended with status 0 ({status})")
-    wait_for("the icon to leave trayer", lambda: not session.tray_icons("moxia"))
+    wait_for("the icon to leave trayer", lambda: not session.tray_icons(program.icon_class))
     say("  ok: trayer holds no icon of the program")
 
 
@@ -692,7 +698,7 @@ def step_missing_library(session, program_path):
     check(g["w"] < WINDOW_W and g["h"] < WINDOW_H,
           f"it is a small dialog, not the main window ({g['w']}x{g['h']})")
     check(len(session.windows_of(program.pid)) == 1, "no other window of the program is mapped")
-    check(not session.tray_icons("moxia"), "no tray icon was added")
+    check(not session.tray_icons(program.icon_class), "no tray icon was added")
     session.screenshot("session-no-library.png", (g["x"], g["y"], g["w"], g["h"]))
 
     def dismissed():

@@ -1,10 +1,9 @@
 #include "browser/effectlisting.h"
 
+#include "browser/keyedsort.h"
+
 #include <QCollator>
 #include <QLocale>
-
-#include <algorithm>
-#include <vector>
 
 namespace browser {
 
@@ -14,23 +13,7 @@ void sortEffectNames(QStringList& names)
     QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    // Sort keys once per name: a large category would otherwise pay the collator
-    // for every comparison.
-    struct Entry
-    {
-        QCollatorSortKey key;
-        QString name;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(names.size());
-    for (QString& name : names)
-        entries.push_back({collator.sortKey(name), std::move(name)});
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        const int c = a.key.compare(b.key);
-        return c != 0 ? c < 0 : a.name < b.name;
-    });
-    for (qsizetype i = 0; i < names.size(); ++i)
-        names[i] = std::move(entries[size_t(i)].name);
+    sortByKey(names, [&collator](const QString& name) { return collator.sortKey(name); });
 }
 
 } // namespace browser

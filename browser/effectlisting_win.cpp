@@ -1,9 +1,10 @@
 #include "browser/effectlisting.h"
 
+#include "browser/keyedsort.h"
+
 #include <windows.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace browser {
 
@@ -33,24 +34,8 @@ QByteArray sortKey(const QString& name)
 
 void sortEffectNames(QStringList& names)
 {
-    // Sort keys once per name, as the collator would otherwise be asked again for
-    // every comparison.
-    struct Entry
-    {
-        QByteArray key;
-        QString name;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(names.size());
-    for (QString& name : names)
-        entries.push_back({sortKey(name), std::move(name)});
     // A name the system cannot key (none is known) sorts by code point among the rest.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        const int c = a.key.compare(b.key);
-        return c != 0 ? c < 0 : a.name < b.name;
-    });
-    for (qsizetype i = 0; i < names.size(); ++i)
-        names[i] = std::move(entries[size_t(i)].name);
+    sortByKey(names, sortKey);
 }
 
 } // namespace browser

@@ -298,6 +298,10 @@ void TestCodeBox::chineseIsDrawnInTheBoxsOwnFace_data()
 // the box's own face.
 void TestCodeBox::chineseIsDrawnInTheBoxsOwnFace()
 {
+    // With no font at all there is no face to draw in (Qt's offscreen platform on
+    // Windows, above).
+    if (QFontDatabase::families().isEmpty())
+        QSKIP("this platform offers no fonts at all");
     QFETCH(QString, box);
     auto* b = m_fx->form().findChild<TextBox*>(box);
     QVERIFY(b);

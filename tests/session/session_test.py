@@ -173,13 +173,17 @@ class Session:
         say("window manager: openbox runs")
 
         self.start("trayer", ["trayer", "--edge", "top", "--align", "right",
-                              "--widthtype", "request", "--height", "32",
+                              *self.tray_width(), "--height", "32",
                               "--SetDockType", "true", "--SetPartialStrut", "false",
                               "--transparent", "false"], env=desktop_env)
         wait_for("trayer to own the notification area",
                  lambda: self.selection_owner("_NET_SYSTEM_TRAY_S0"))
         self.tray_panel = wait_for("trayer's panel window", self.find_tray_panel)
         say(f"notification area: trayer runs, panel window {self.tray_panel}")
+
+    def tray_width(self):
+        """trayer's width options: as wide as the icons it holds."""
+        return ["--widthtype", "request"]
 
     def session_env(self):
         # Nothing of the machine or the desktop this script was started from leaks
@@ -600,11 +604,14 @@ def step_preview(session, program, recorder, program_dir, effect, code):
     check(page == reference_page, "the whole page equals moxia-lib's preview of that effect")
 
 
-def step_drag(session, program):
+def step_drag(session, program, hold=0.0):
+    """hold: seconds to keep the button down before moving, for a program that
+    starts the window manager's move some while after the press."""
     say("step 4: dragging the title moves the window")
     start = program.geometry()
     program.move_to(TITLE_POINT)
     session.xdotool("mousedown", 1)
+    time.sleep(hold)
     steps, dx, dy = 10, -8, 10
     for _ in range(steps):
         time.sleep(0.03)

@@ -39,6 +39,10 @@ SKIP = 77
 # Wine's programs for a fresh prefix; without them there is nothing to test here.
 WINE_TOOLS = ["wine", "wineboot", "wineserver"]
 
+# trayer's width with Wine's one icon docked: 16 pixels, Wine's border of 2 on
+# each side, and trayer's own border of 1 on each side.
+TRAY_WIDTH = 22
+
 # The ProgID the session's prefix opens .htm files with.
 PAGE_CLASS = "MoxiaSession.Page"
 
@@ -63,6 +67,19 @@ class WineSession(linux.Session):
             "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
         })
         return env
+
+    def tray_width(self):
+        """A panel that does not move when the icon docks.
+
+        Wine 8 reads where an embedded window sits once, when it is docked, and
+        ignores the embedder's later moves (bug: unmanaged windows skip
+        ConfigureNotify in winex11.drv, fixed in later Wine by tracking the host
+        window tree). trayer sized to its icons moves left as the icon docks;
+        when explorer.exe reads the place before that move, every click on the
+        icon lands outside the window Wine thinks is there, and is lost. A panel
+        of the docked icon's own width (Wine's 20 pixels and trayer's border)
+        stands still."""
+        return ["--widthtype", "pixel", "--width", str(TRAY_WIDTH)]
 
     def make_prefix(self):
         started = time.monotonic()
@@ -344,7 +361,10 @@ def main():
         say(f"  the effect opened is {effect}")
         linux.step_hover(session, program)
         step_preview(session, program, recorder, program_dir, lib, effect, code)
-        linux.step_drag(session, program)
+        # Wine asks openbox to move the window only once the program has handled
+        # the press; motion before that is lost and the window falls short. On a
+        # busy machine that has taken most of a second.
+        linux.step_drag(session, program, hold=2.0)
         linux.step_hide_and_restore(session, program)
         linux.step_clock(session, program)
         step_close(session, program)

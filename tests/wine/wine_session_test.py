@@ -165,6 +165,12 @@ def step_start(session, program):
                      lambda: session.tray_icons(program.icon_class), timeout=30)
     program.icon = icons[0]
     check(len(icons) == 1, f"trayer holds one icon window of Wine's explorer ({icons[0]:#x})")
+    # Clicks reach the icon only where Wine believes it is: where it was docked.
+    panel, icon = session.info(session.tray_panel), session.info(program.icon)
+    check(panel["x"] == SCREEN_W - TRAY_WIDTH and panel["w"] == TRAY_WIDTH
+          and panel["x"] <= icon["x"] and icon["x"] + icon["w"] <= panel["x"] + panel["w"],
+          f"trayer kept its place and width, and the icon fits in it (panel {panel['x']}+"
+          f"{panel['w']}, icon {icon['x']}+{icon['w']})")
     check(changes_within(program, CLOCK, 5.0), "the clock shows the time")
     session.screenshot("session-start.png", program.rect((0, 0, WINDOW_W, WINDOW_H)))
 
@@ -232,11 +238,37 @@ def step_copy(session, program, program_dir, source_dir, lib, clipboard):
     return matches[0], decoded
 
 
+def running_openers(prefix):
+    """Command lines of the page openers of this Wine prefix still running."""
+    found = []
+    mark = b"WINEPREFIX=" + prefix.encode() + b"\0"
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                if mark not in f.read():
+                    continue
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                line = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
+        except OSError:
+            continue
+        if "winebrowser" in line or "xdg-open" in line:
+            found.append(f"{pid}: {line}")
+    return found
+
+
 def step_preview(session, program, recorder, program_dir, lib, effect, code):
     say("step 3: preview hands the page to the browser through winebrowser")
-    program.click(centre(PREVIEW_BUTTON))
-    target, page = recorder.wait_next("the browser stand-in to get the preview page", timeout=60)
     expected_path = os.path.join(program_dir, "sample.htm")
+    program.click(centre(PREVIEW_BUTTON))
+    try:
+        target, page = recorder.wait_next("the browser stand-in to get the preview page",
+                                          timeout=60)
+    except Failure as error:
+        # Which side stopped: the program (no page written) or Wine's opener.
+        written = os.path.exists(expected_path)
+        openers = running_openers(session.env["WINEPREFIX"])
+        raise Failure(f"{error}; sample.htm {'was' if written else 'was not'} written; "
+                      f"openers still running: {', '.join(openers) or 'none'}")
     check(os.path.realpath(recorder.local_path(target)) == os.path.realpath(expected_path),
           f"the page handed over is sample.htm in the program folder ({target})")
     check(page is not None, "the page could be read when the browser got it")

@@ -604,14 +604,11 @@ def step_preview(session, program, recorder, program_dir, effect, code):
     check(page == reference_page, "the whole page equals moxia-lib's preview of that effect")
 
 
-def step_drag(session, program, hold=0.0):
-    """hold: seconds to keep the button down before moving, for a program that
-    starts the window manager's move some while after the press."""
+def step_drag(session, program):
     say("step 4: dragging the title moves the window")
     start = program.geometry()
     program.move_to(TITLE_POINT)
     session.xdotool("mousedown", 1)
-    time.sleep(hold)
     steps, dx, dy = 10, -8, 10
     for _ in range(steps):
         time.sleep(0.03)
@@ -628,8 +625,9 @@ def step_drag(session, program, hold=0.0):
         g = wait_for("the window to follow the pointer", arrived, timeout=10)
     except Failure:
         g = program.geometry()
+        pointer = session.run("xdotool", "getmouselocation", check_status=False).strip()
         raise Failure(f"the window went from ({start['x']}, {start['y']}) to ({g['x']}, {g['y']}), "
-                      f"not to {want}")
+                      f"not to {want}; the pointer is at {pointer}")
     check(True, f"the window moved from ({start['x']}, {start['y']}) to ({g['x']}, {g['y']})")
     check((g["w"], g["h"]) == (start["w"], start["h"]), "its size is unchanged")
 

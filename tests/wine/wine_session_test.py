@@ -393,10 +393,7 @@ def main():
         say(f"  the effect opened is {effect}")
         linux.step_hover(session, program)
         step_preview(session, program, recorder, program_dir, lib, effect, code)
-        # Wine asks openbox to move the window only once the program has handled
-        # the press; motion before that is lost and the window falls short. On a
-        # busy machine that has taken most of a second.
-        linux.step_drag(session, program, hold=2.0)
+        linux.step_drag(session, program)
         linux.step_hide_and_restore(session, program)
         linux.step_clock(session, program)
         step_close(session, program)

@@ -173,13 +173,17 @@ class Session:
         say("window manager: openbox runs")
 
         self.start("trayer", ["trayer", "--edge", "top", "--align", "right",
-                              "--widthtype", "request", "--height", "32",
+                              *self.tray_width(), "--height", "32",
                               "--SetDockType", "true", "--SetPartialStrut", "false",
                               "--transparent", "false"], env=desktop_env)
         wait_for("trayer to own the notification area",
                  lambda: self.selection_owner("_NET_SYSTEM_TRAY_S0"))
         self.tray_panel = wait_for("trayer's panel window", self.find_tray_panel)
         say(f"notification area: trayer runs, panel window {self.tray_panel}")
+
+    def tray_width(self):
+        """trayer's width options: as wide as the icons it holds."""
+        return ["--widthtype", "request"]
 
     def session_env(self):
         # Nothing of the machine or the desktop this script was started from leaks
@@ -621,8 +625,9 @@ def step_drag(session, program):
         g = wait_for("the window to follow the pointer", arrived, timeout=10)
     except Failure:
         g = program.geometry()
+        pointer = session.run("xdotool", "getmouselocation", check_status=False).strip()
         raise Failure(f"the window went from ({start['x']}, {start['y']}) to ({g['x']}, {g['y']}), "
-                      f"not to {want}")
+                      f"not to {want}; the pointer is at {pointer}")
     check(True, f"the window moved from ({start['x']}, {start['y']}) to ({g['x']}, {g['y']})")
     check((g["w"], g["h"]) == (start["w"], start["h"]), "its size is unchanged")
 

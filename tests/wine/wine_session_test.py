@@ -39,6 +39,10 @@ SKIP = 77
 # Wine's programs for a fresh prefix; without them there is nothing to test here.
 WINE_TOOLS = ["wine", "wineboot", "wineserver"]
 
+# trayer's width with Wine's one icon docked: 16 pixels, Wine's border of 2 on
+# each side, and trayer's own border of 1 on each side.
+TRAY_WIDTH = 22
+
 # The ProgID the session's prefix opens .htm files with.
 PAGE_CLASS = "MoxiaSession.Page"
 
@@ -63,6 +67,19 @@ class WineSession(linux.Session):
             "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
         })
         return env
+
+    def tray_width(self):
+        """A panel that does not move when the icon docks.
+
+        Wine 8 reads where an embedded window sits once, when it is docked, and
+        ignores the embedder's later moves (bug: unmanaged windows skip
+        ConfigureNotify in winex11.drv, fixed in later Wine by tracking the host
+        window tree). trayer sized to its icons moves left as the icon docks;
+        when explorer.exe reads the place before that move, every click on the
+        icon lands outside the window Wine thinks is there, and is lost. A panel
+        of the docked icon's own width (Wine's 20 pixels and trayer's border)
+        stands still."""
+        return ["--widthtype", "pixel", "--width", str(TRAY_WIDTH)]
 
     def make_prefix(self):
         started = time.monotonic()
@@ -148,6 +165,12 @@ def step_start(session, program):
                      lambda: session.tray_icons(program.icon_class), timeout=30)
     program.icon = icons[0]
     check(len(icons) == 1, f"trayer holds one icon window of Wine's explorer ({icons[0]:#x})")
+    # Clicks reach the icon only where Wine believes it is: where it was docked.
+    panel, icon = session.info(session.tray_panel), session.info(program.icon)
+    check(panel["x"] == SCREEN_W - TRAY_WIDTH and panel["w"] == TRAY_WIDTH
+          and panel["x"] <= icon["x"] and icon["x"] + icon["w"] <= panel["x"] + panel["w"],
+          f"trayer kept its place and width, and the icon fits in it (panel {panel['x']}+"
+          f"{panel['w']}, icon {icon['x']}+{icon['w']})")
     check(changes_within(program, CLOCK, 5.0), "the clock shows the time")
     session.screenshot("session-start.png", program.rect((0, 0, WINDOW_W, WINDOW_H)))
 
@@ -215,11 +238,37 @@ def step_copy(session, program, program_dir, source_dir, lib, clipboard):
     return matches[0], decoded
 
 
+def running_openers(prefix):
+    """Command lines of the page openers of this Wine prefix still running."""
+    found = []
+    mark = b"WINEPREFIX=" + prefix.encode() + b"\0"
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                if mark not in f.read():
+                    continue
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                line = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
+        except OSError:
+            continue
+        if "winebrowser" in line or "xdg-open" in line:
+            found.append(f"{pid}: {line}")
+    return found
+
+
 def step_preview(session, program, recorder, program_dir, lib, effect, code):
     say("step 3: preview hands the page to the browser through winebrowser")
-    program.click(centre(PREVIEW_BUTTON))
-    target, page = recorder.wait_next("the browser stand-in to get the preview page", timeout=60)
     expected_path = os.path.join(program_dir, "sample.htm")
+    program.click(centre(PREVIEW_BUTTON))
+    try:
+        target, page = recorder.wait_next("the browser stand-in to get the preview page",
+                                          timeout=60)
+    except Failure as error:
+        # Which side stopped: the program (no page written) or Wine's opener.
+        written = os.path.exists(expected_path)
+        openers = running_openers(session.env["WINEPREFIX"])
+        raise Failure(f"{error}; sample.htm {'was' if written else 'was not'} written; "
+                      f"openers still running: {', '.join(openers) or 'none'}")
     check(os.path.realpath(recorder.local_path(target)) == os.path.realpath(expected_path),
           f"the page handed over is sample.htm in the program folder ({target})")
     check(page is not None, "the page could be read when the browser got it")

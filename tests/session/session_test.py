@@ -696,10 +696,19 @@ def step_missing_library(session, program_path):
     copy = os.path.join(folder, "moxia")
     shutil.copy2(program_path, copy)
     program = Program(session, copy, name="moxia-no-library")
-    dialog = wait_for("the message box", lambda: session.windows_of(program.pid), timeout=30)[0]
+    check_missing_library_dialog(session, program, dialog_type=True)
+
+
+def check_missing_library_dialog(session, program, dialog_type, patience=1):
+    """The program started without its data folder shows one small message box and no tray
+    icon, and Return ends it with a non-zero status. `patience` stretches the waits (Wine
+    starts more slowly); `dialog_type` checks the window type the window manager sees."""
+    dialog = wait_for("the message box", lambda: session.windows_of(program.pid),
+                      timeout=30 * patience)[0]
     g = session.info(dialog)
-    kind = session.prop(dialog, "_NET_WM_WINDOW_TYPE")
-    check("_NET_WM_WINDOW_TYPE_DIALOG" in kind, f"a dialog window maps ({kind})")
+    if dialog_type:
+        kind = session.prop(dialog, "_NET_WM_WINDOW_TYPE")
+        check("_NET_WM_WINDOW_TYPE_DIALOG" in kind, f"a dialog window maps ({kind})")
     check(g["w"] < WINDOW_W and g["h"] < WINDOW_H,
           f"it is a small dialog, not the main window ({g['w']}x{g['h']})")
     check(len(session.windows_of(program.pid)) == 1, "no other window of the program is mapped")
@@ -714,10 +723,11 @@ def step_missing_library(session, program_path):
             session.run("xdotool", "windowactivate", "--sync", str(windows[0]),
                         check_status=False, timeout=5)
             session.run("xdotool", "key", "Return", check_status=False)
-        time.sleep(0.3)
+        time.sleep(0.3 * patience)
         return program.process.poll() is not None
 
-    wait_for("Return to dismiss the message box and end the program", dismissed, timeout=15)
+    wait_for("Return to dismiss the message box and end the program", dismissed,
+             timeout=15 * patience)
     status = program.process.returncode
     check(status != 0, f"the program ended with a non-zero status ({status})")
 

@@ -321,28 +321,8 @@ def step_missing_library(session, program_dir):
     folder = os.path.join(session.temp, "no-library")
     shutil.copytree(program_dir, folder, ignore=shutil.ignore_patterns("data", "sample.htm"))
     program = WineProgram(session, os.path.join(folder, "moxia.exe"), name="moxia-no-library")
-    dialog = wait_for("the message box", lambda: session.windows_of(program.pid), timeout=60)[0]
-    g = session.info(dialog)
-    check(g["w"] < WINDOW_W and g["h"] < WINDOW_H,
-          f"it is a small dialog, not the main window ({g['w']}x{g['h']})")
-    check(len(session.windows_of(program.pid)) == 1, "no other window of the program is mapped")
-    check(not session.tray_icons(program.icon_class), "no tray icon was added")
-    session.screenshot("session-no-library.png", (g["x"], g["y"], g["w"], g["h"]))
-
-    def dismissed():
-        if program.process.poll() is not None:
-            return True
-        windows = session.windows_of(program.pid)
-        if windows:
-            session.run("xdotool", "windowactivate", "--sync", str(windows[0]),
-                        check_status=False, timeout=5)
-            session.run("xdotool", "key", "Return", check_status=False)
-        time.sleep(0.5)
-        return program.process.poll() is not None
-
-    wait_for("Return to dismiss the message box and end the program", dismissed, timeout=30)
-    status = program.process.returncode
-    check(status != 0, f"the program ended with a non-zero status ({status})")
+    # Wine, not the program, decides what type its message box window has: not checked.
+    linux.check_missing_library_dialog(session, program, dialog_type=False, patience=2)
 
 
 def main():

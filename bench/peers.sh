@@ -44,6 +44,7 @@ fi
 export QT_QPA_PLATFORM=xcb
 unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
 WORK=$(mktemp -d)
+. "$(dirname "$0")/benchlib.sh"
 PIDS=()
 cleanup() {
     for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -57,16 +58,6 @@ effect=$(find "$BUILD/data" -type f -printf '%s %p\n' | sort -n | tail -1 | cut 
 "$LIB" decode "$effect" >"$WORK/effect.html"
 echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); effect $(stat -c %s "$WORK/effect.html") bytes"
 
-start_display() { # -> sets DISPLAY; the server's pid goes to PIDS
-    local numberFile=$WORK/display n
-    : >"$numberFile"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numberFile" >/dev/null 2>&1 &
-    PIDS+=($!)
-    for _ in $(seq 200); do [[ -s $numberFile ]] && break; sleep 0.05; done
-    n=$(tr -dc '0-9' <"$numberFile")
-    [[ -n $n ]] || { echo "Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=":$n"
-}
 stop_display() {
     local last=$((${#PIDS[@]} - 1))
     kill "${PIDS[$last]}" 2>/dev/null || true
@@ -98,7 +89,6 @@ launch() { # mapwait-options... -- program args...
     echo "$ms $cpu $rss $pss"
 }
 
-median() { sort -g | awk '{a[NR]=$1} END {if (NR%2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
 
 declare -A rows
 for _ in $(seq "$RUNS"); do

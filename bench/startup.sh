@@ -42,6 +42,7 @@ done
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 HZ=$(getconf CLK_TCK)
+. "$(dirname "$0")/benchlib.sh"
 PIDS=()
 OUT=$(mktemp)
 cleanup() {
@@ -51,21 +52,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number itself (-displayfd) and writes it once it
-# accepts clients, so the script never collides with another X server.
-start_display() {
-    local numberFile n
-    numberFile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numberFile" >/dev/null 2>&1 &
-    PIDS+=($!)
-    for _ in $(seq 200); do [[ -s $numberFile ]] && break; sleep 0.05; done
-    n=$(tr -dc '0-9' <"$numberFile"); rm -f "$numberFile"
-    [[ -n $n ]] || { echo "Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=":$n"
-}
-
-median() { sort -g | awk '{a[NR]=$1} END {if (NR%2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
-field() { sed -n "s/.*$1=\([^ ]*\).*/\1/p"; }
 # With --keep the program outlives mapwait and holds on to its standard output,
 # so a kept launch reports through a file, not a pipe.
 launch_kept() { "$WAIT" --keep -- "$@" >"$OUT" && cat "$OUT"; }
@@ -82,7 +68,6 @@ echo "window ${W}x${H}"
 "$WAIT" -- "$BASE" "$W" "$H" >/dev/null
 "$WAIT" -- "$FAIR" "$W" "$H" >/dev/null
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a/b}'; }
 moxia_ms=(); base_ms=(); fair_ms=(); moxia_cpu=(); base_cpu=(); fair_cpu=()
 for _ in $(seq "$RUNS"); do
     out=$("$WAIT" -- "$MOXIA"); moxia_ms+=("$(field mapped_ms <<<"$out")"); moxia_cpu+=("$(field cpu_ms <<<"$out")")

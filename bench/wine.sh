@@ -42,6 +42,7 @@ done
 command -v wine >/dev/null || { echo "wine is not installed (scripts/windows installs it)" >&2; exit 1; }
 
 TMP=$(mktemp -d)
+. "$(dirname "$0")/benchlib.sh"
 PIDS=()
 export WINEPREFIX=$TMP/wine WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset QT_QPA_PLATFORM
@@ -54,19 +55,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_display() {
-    local numberFile n
-    numberFile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numberFile" >/dev/null 2>&1 &
-    PIDS+=($!)
-    for _ in $(seq 200); do [[ -s $numberFile ]] && break; sleep 0.05; done
-    n=$(tr -dc '0-9' <"$numberFile"); rm -f "$numberFile"
-    [[ -n $n ]] || { echo "Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=":$n"
-}
-median() { sort -g | awk '{a[NR]=$1} END {if (NR%2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
-field() { sed -n "s/.*$1=\([^ ]*\).*/\1/p"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a/b}'; }
 # CPU time in ms (user + system) of a command and everything it waited for.
 cpu_ms() {
     python3 -c '

@@ -749,6 +749,43 @@ class Clipboard:
         wait_for("xclip to own the clipboard", lambda: self.session.selection_owner("CLIPBOARD"))
 
 
+def prepare_output(output_dir):
+    """The folder for screenshots, without the screenshots of an earlier run."""
+    os.makedirs(output_dir, exist_ok=True)
+    for name in os.listdir(output_dir):
+        if name.startswith("session-") and name.endswith(".png"):
+            os.remove(os.path.join(output_dir, name))
+
+
+def run_session(session, steps, passed):
+    """Runs steps() in the session and ends the session, whatever happens.
+
+    Returns 0 when every step passed; on a failure says why, takes a screenshot of the
+    whole screen, shows what the program printed and returns 1. The usual stop
+    signals become an exit, so the session is still ended.
+    """
+    def leave(number, _frame):
+        raise SystemExit(128 + number)
+
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, leave)
+    try:
+        steps()
+        say(passed + "; step screenshots in " + session.output_dir)
+        return 0
+    except (Failure, subprocess.TimeoutExpired) as error:
+        say(f"FAILED: {error}")
+        if session.display:
+            shot = session.screenshot("session-failure.png")
+            say(f"screenshot of the whole screen: {shot}")
+        output = session.log_of("moxia")
+        if output:
+            say("program output:\n" + output)
+        return 1
+    finally:
+        session.close()
+
+
 def main():
     if len(sys.argv) != 4:
         print(__doc__, file=sys.stderr)
@@ -758,22 +795,11 @@ def main():
     if missing:
         say(f"skipped: missing {' '.join(missing)} (scripts/setup installs them)")
         return SKIP
-    os.makedirs(output_dir, exist_ok=True)
-    for name in os.listdir(output_dir):
-        if name.startswith("session-") and name.endswith(".png"):
-            os.remove(os.path.join(output_dir, name))
+    prepare_output(output_dir)
     program_dir = os.path.dirname(program_path)
-
-    # Turn the usual stop signals into an exit, so the clean-up below runs.
-    def leave(number, _frame):
-        raise SystemExit(128 + number)
-
-    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(number, leave)
-
     session = Session(output_dir)
-    program = None
-    try:
+
+    def steps():
         session.start_x()
         say("browser stand-in:")
         recorder = Recorder(session)
@@ -790,18 +816,8 @@ def main():
         step_clock(session, program)
         step_close(session, program)
         step_missing_library(session, program_path)
-        say("all session checks passed; step screenshots in " + output_dir)
-        return 0
-    except (Failure, subprocess.TimeoutExpired) as error:
-        say(f"FAILED: {error}")
-        if session.display:
-            shot = session.screenshot("session-failure.png")
-            say(f"screenshot of the whole screen: {shot}")
-        if program:
-            say("program output:\n" + session.log_of("moxia"))
-        return 1
-    finally:
-        session.close()
+
+    return run_session(session, steps, "all session checks passed")
 
 
 if __name__ == "__main__":

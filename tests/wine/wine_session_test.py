@@ -21,7 +21,6 @@ Usage: wine_session_test.py PROGRAM_FOLDER SOURCE_DIR OUTPUT_DIR
 
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import time
@@ -341,20 +340,10 @@ def main():
     if not os.path.isfile(os.path.join(shipped, "moxia.exe")):
         say(f"FAILED: no moxia.exe in {shipped}; build the windows-folder target first")
         return 1
-    os.makedirs(output_dir, exist_ok=True)
-    for name in os.listdir(output_dir):
-        if name.startswith("session-") and name.endswith(".png"):
-            os.remove(os.path.join(output_dir, name))
-
-    def leave(number, _frame):
-        raise SystemExit(128 + number)
-
-    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(number, leave)
-
+    linux.prepare_output(output_dir)
     session = WineSession(output_dir)
-    program = None
-    try:
+
+    def steps():
         # A copy of the shipped folder: the preview page is written beside the program.
         program_dir = os.path.join(session.temp, "moxia")
         shutil.copytree(shipped, program_dir)
@@ -378,18 +367,8 @@ def main():
         linux.step_clock(session, program)
         step_close(session, program)
         step_missing_library(session, program_dir)
-        say("all Wine session checks passed; step screenshots in " + output_dir)
-        return 0
-    except (Failure, subprocess.TimeoutExpired) as error:
-        say(f"FAILED: {error}")
-        if session.display:
-            shot = session.screenshot("session-failure.png")
-            say(f"screenshot of the whole screen: {shot}")
-        if program:
-            say("program output:\n" + session.log_of("moxia"))
-        return 1
-    finally:
-        session.close()
+
+    return linux.run_session(session, steps, "all Wine session checks passed")
 
 
 if __name__ == "__main__":

@@ -363,6 +363,12 @@ void Frmmain::showCentered()
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
     show();
+    // A tool window is shown without being activated; the program the user just started
+    // should come up in front and take the keys. Under Wine an inactive frameless window
+    // is also kept from the window manager until its first activation, and the change
+    // made then breaks off a title drag begun by that same click.
+    raise();
+    activateWindow();
 }
 
 void Frmmain::Combo1_Click()

@@ -477,6 +477,21 @@ class Recorder:
 
 # ---- the steps -----------------------------------------------------------------------------
 
+def check_active(session, program):
+    """The window the user just started is the active one, so the keys go to it."""
+    def answer():
+        return session.run("xprop", "-root", "_NET_ACTIVE_WINDOW", check_status=False).strip()
+
+    def active():
+        return answer().split()[-1:] == [f"{program.window:#x}"]
+
+    try:
+        wait_for("the window to be made the active one", active, timeout=10)
+    except Failure:
+        raise Failure(f"the window is not the active one ({answer()})") from None
+    say("  ok: it is the active window")
+
+
 def step_start(session, program):
     say("step 1: the window appears frameless and centred, its icon in trayer")
 
@@ -494,6 +509,7 @@ def step_start(session, program):
           f"the window is centred at {expected} ({g['x']}, {g['y']})")
     extents = session.prop(program.window, "_NET_FRAME_EXTENTS")
     check(extents.endswith("= 0, 0, 0, 0"), f"openbox draws no frame around it ({extents})")
+    check_active(session, program)
     motif = session.prop(program.window, "_MOTIF_WM_HINTS")
     fields = [int(v, 0) for v in motif.split("=")[1].split(",")] if "=" in motif else []
     check(len(fields) >= 3 and fields[0] & 2 and fields[2] == 0,

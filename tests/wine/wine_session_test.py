@@ -156,8 +156,9 @@ def step_start(session, program):
     expected = ((SCREEN_W - WINDOW_W) // 2, (SCREEN_H - WINDOW_H) // 2)
     check(abs(g["x"] - expected[0]) <= 1 and abs(g["y"] - expected[1]) <= 1,
           f"the window is centred at {expected} ({g['x']}, {g['y']})")
+    linux.check_active(session, program)
     extents = session.prop(program.window, "_NET_FRAME_EXTENTS")
-    check(extents.endswith("= 0, 0, 0, 0") or "not found" in extents,
+    check(extents.endswith("= 0, 0, 0, 0"),
           f"openbox draws no frame around it ({extents})")
 
     icons = wait_for("the tray icon to be embedded in trayer",

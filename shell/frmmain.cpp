@@ -365,10 +365,11 @@ void Frmmain::showCentered()
     show();
     // A tool window is shown without being activated; the program the user just started
     // should come up in front and take the keys. Under Wine an inactive frameless window
-    // is also kept from the window manager until its first activation, and the change
-    // made then breaks off a title drag begun by that same click.
-    raise();
+    // is also kept from the window manager until it is activated and then moved in the
+    // stacking order (hence activate, then raise), and the change made at that moment
+    // breaks off a title drag begun by the click that activates it.
     activateWindow();
+    raise();
 }
 
 void Frmmain::Combo1_Click()

@@ -156,7 +156,11 @@ def step_start(session, program):
     expected = ((SCREEN_W - WINDOW_W) // 2, (SCREEN_H - WINDOW_H) // 2)
     check(abs(g["x"] - expected[0]) <= 1 and abs(g["y"] - expected[1]) <= 1,
           f"the window is centred at {expected} ({g['x']}, {g['y']})")
-    linux.check_active(session, program)
+    # Wine hands a frameless window to the window manager only once it is activated;
+    # the program activates it at start, so the first drag is not the one that does.
+    wait_for("the window to be the window manager's",
+             lambda: "Normal" in session.prop(program.window, "WM_STATE"), timeout=10)
+    say("  ok: it is the window manager's from the start")
     extents = session.prop(program.window, "_NET_FRAME_EXTENTS")
     check(extents.endswith("= 0, 0, 0, 0"),
           f"openbox draws no frame around it ({extents})")

@@ -34,3 +34,21 @@ if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
         message(STATUS "wine not found: the tests of this build cannot run here")
     endif()
 endif()
+
+# Qt's offscreen platform, which the tests use, takes its fonts on Windows from Qt's own
+# fonts folder alone, and the cross Qt has none: without one the checks of the code box's
+# face would find no font at all. A qt.conf beside the test programs points that folder
+# at one of the build's own holding the Noto CJK collection the Linux build uses, where the
+# machine has it. The prefix stays the cross Qt's, so plugins and translations come from
+# where they did. The shipped program folder has a qt.conf of its own and is not touched.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+    # A host file: find_file() would look inside the cross root only.
+    set(cjk_collection /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc)
+    if(EXISTS ${cjk_collection})
+        set(test_fonts ${CMAKE_BINARY_DIR}/wine/qt/fonts)
+        file(MAKE_DIRECTORY ${test_fonts})
+        file(CREATE_LINK ${cjk_collection} ${test_fonts}/NotoSansCJK-Regular.ttc SYMBOLIC)
+        file(WRITE ${CMAKE_BINARY_DIR}/qt.conf
+             "[Paths]\nPrefix=Z:${QT6_INSTALL_PREFIX}\nLibraries=Z:${CMAKE_BINARY_DIR}/wine/qt\n")
+    endif()
+endif()

@@ -263,7 +263,7 @@ void TestCodeBox::keysStepOverTheJointOfPieces()
 void TestCodeBox::codeFontHasOneWidthForLatinLetters()
 {
     // Qt's offscreen platform on Windows reads fonts only from Qt's own folder, which
-    // holds none.
+    // holds none unless a qt.conf gives it one (the Windows build does, for its tests).
     if (QFontDatabase::families().isEmpty())
         QSKIP("this platform offers no fonts at all");
     TextBox* box = m_fx->form().Text1;

@@ -787,7 +787,10 @@ async function checkPreview(browser, headers, prepared, header) {
         p.close().catch(() => {});
       }
     });
-    await ctx.clock.install();
+    // Today's date, but just after the turn of a minute: a page that changes once a minute (a
+    // progress bar, an hour hand) then keeps still through the whole check instead of moving
+    // during one of its still-watches about one run in thirty.
+    await ctx.clock.install({ time: Math.floor(Date.now() / 60000) * 60000 + 2000 });
     await ctx.addInitScript(INIT_SCRIPT);
     const page = await ctx.newPage();
     result.page = page;

@@ -69,14 +69,14 @@ const STAND_IN_HEADER = [
 
 function usage(msg) {
   if (msg) console.error(`check.mjs: ${msg}`);
-  console.error('usage: node check.mjs (--lib MOXIA_LIB --data BUILD/data | --src LIBRARY_DIR) [--only FOLDER[/NAME]]... [--sheet OUT_DIR] [--jobs N]');
+  console.error('usage: node check.mjs (--lib MOXIA_LIB --data BUILD/data | --src LIBRARY_DIR) [--only FOLDER[/NAME]]... [--sheet OUT_DIR] [--jobs N] [--retries N]');
   console.error('       node check.mjs --audit PAGE.html      (a whole page such as the built effects.html)');
   console.error('       --shots-only with --sheet: only take the pictures, judge nothing (tiles carry no verdict)');
   process.exit(2);
 }
 
 function parseArgs(argv) {
-  const opts = { only: [], jobs: 2, chromium: process.env.MOXIA_CHROMIUM || '/usr/bin/chromium' };
+  const opts = { only: [], jobs: 2, retries: 0, chromium: process.env.MOXIA_CHROMIUM || '/usr/bin/chromium' };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
     const value = () => {
@@ -90,6 +90,7 @@ function parseArgs(argv) {
       case '--only': opts.only.push(value().replace(/\.html$/, '')); break;
       case '--sheet': opts.sheet = path.resolve(value()); break;
       case '--jobs': opts.jobs = Math.max(1, parseInt(value(), 10) || 1); break;
+      case '--retries': opts.retries = Math.max(0, parseInt(value(), 10) || 0); break;
       case '--chromium': opts.chromium = value(); break;
       case '--audit': opts.audit = path.resolve(value()); break;
       case '--shots-only': opts.shotsOnly = true; break;
@@ -1583,7 +1584,10 @@ async function main() {
     while (printed < effects.length && results[printed]) {
       const r = results[printed];
       const id = effects[printed].id;
-      console.log(r.unjudged ? `shot ${id}` : r.ok ? `ok   ${id}` : `FAIL ${id}: ${r.reasons.join('; ')}`);
+      if (r.unjudged) console.log(`shot ${id}`);
+      else if (!r.ok) console.log(`FAIL ${id}: ${r.reasons.join('; ')}`);
+      else if (r.flaky) console.log(`ok   ${id} (only on try ${r.tries}; before: ${r.flaky.join('; ')})`);
+      else console.log(`ok   ${id}`);
       printed++;
     }
   };
@@ -1601,9 +1605,18 @@ async function main() {
         } else if (opts.shotsOnly) {
           res = { ok: true, unjudged: true, reasons: [], shot: await withTimeout(shootOnly(browser, prepared), EFFECT_TIMEOUT_MS, 'the picture') };
         } else {
-          const outcome = await withTimeout(checkEffect(browser, headers, prepared, effect, workDir, i), EFFECT_TIMEOUT_MS, 'the check');
-          const reasons = reasonsOf(outcome);
-          res = { ok: reasons.length === 0, reasons, shot: outcome.shots[0] };
+          // A page judged on timing (still after load, moving 6 s on) can miss by a hair on a
+          // loaded machine; with --retries a failed effect is checked again, and one that passes
+          // only then is printed with what failed first, so it is seen and mended, not hidden.
+          const failures = [];
+          for (let tries = 1; ; tries++) {
+            const outcome = await withTimeout(checkEffect(browser, headers, prepared, effect, workDir, i), EFFECT_TIMEOUT_MS, 'the check');
+            const reasons = reasonsOf(outcome);
+            res = { ok: reasons.length === 0, reasons, shot: outcome.shots[0], tries };
+            if (res.ok || tries > opts.retries) break;
+            failures.push(...reasons);
+          }
+          if (res.ok && failures.length) res.flaky = failures;
         }
       } catch (e) {
         res = { ok: false, reasons: [short(e.message, 200)] };
@@ -1635,7 +1648,10 @@ async function main() {
   }
   const failed = results.filter((r) => !r.ok).length;
   if (opts.shotsOnly) console.log(`${effects.length - failed} pictures taken, ${failed} failed; nothing judged`);
-  else console.log(`${effects.length - failed} passed, ${failed} failed`);
+  else {
+    const flaky = results.filter((r) => r.flaky).length;
+    console.log(`${effects.length - failed} passed${flaky ? ` (${flaky} only on a retry)` : ''}, ${failed} failed`);
+  }
   process.exit(failed ? 1 : 0);
 }
 

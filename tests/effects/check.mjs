@@ -69,10 +69,35 @@ const STAND_IN_HEADER = [
 
 function usage(msg) {
   if (msg) console.error(`check.mjs: ${msg}`);
-  console.error('usage: node check.mjs (--lib MOXIA_LIB --data BUILD/data | --src LIBRARY_DIR) [--only FOLDER[/NAME]]... [--sheet OUT_DIR] [--jobs N] [--retries N]');
+  console.error('usage: node check.mjs (--lib MOXIA_LIB --data BUILD/data | --src LIBRARY_DIR) [--only FOLDER[/NAME]]... [--sheet OUT_DIR] [--jobs N] [--retries N] [--at YYYY-MM-DDTHH:MM[:SS]]');
   console.error('       node check.mjs --audit PAGE.html      (a whole page such as the built effects.html)');
   console.error('       --shots-only with --sheet: only take the pictures, judge nothing (tiles carry no verdict)');
   process.exit(2);
+}
+
+// Every page lives in Beijing time, whatever the machine's zone, and at one chosen moment when
+// --at names it: a page that reads the date or the hour (a booking grid, a greeting, a countdown)
+// then shows the same thing on every machine and at every hour the check runs.
+const PAGE_ZONE = 'Asia/Shanghai';
+
+function parseMoment(text) {
+  const m = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2})(?::(\d{2}))?$/.exec(text);
+  const f = m ? m.slice(1).map((x) => +(x || 0)) : [];
+  const beijing = m ? new Date(Date.UTC(f[0], f[1] - 1, f[2], f[3], f[4], f[5])) : null;
+  // Date.UTC rolls 30 February over into March; a moment that does not exist is a typing slip.
+  const exists = beijing && beijing.getUTCFullYear() === f[0] && beijing.getUTCMonth() === f[1] - 1 && beijing.getUTCDate() === f[2]
+    && beijing.getUTCHours() === f[3] && beijing.getUTCMinutes() === f[4] && beijing.getUTCSeconds() === f[5];
+  if (!exists) usage(`--at wants a Beijing time such as 2026-12-16T10:00, not "${text}"`);
+  return beijing.getTime() - 8 * 3600 * 1000;
+}
+
+let pageMoment = null;
+
+// Without --at, today's date but just after the turn of a minute: a page that changes once a
+// minute (a progress bar, an hour hand) then keeps still through the whole check instead of
+// moving during one of its still-watches about one run in thirty.
+async function installPageClock(ctx) {
+  await ctx.clock.install({ time: pageMoment ?? Math.floor(Date.now() / 60000) * 60000 + 2000 });
 }
 
 function parseArgs(argv) {
@@ -91,6 +116,7 @@ function parseArgs(argv) {
       case '--sheet': opts.sheet = path.resolve(value()); break;
       case '--jobs': opts.jobs = Math.max(1, parseInt(value(), 10) || 1); break;
       case '--retries': opts.retries = Math.max(0, parseInt(value(), 10) || 0); break;
+      case '--at': opts.at = parseMoment(value()); break;
       case '--chromium': opts.chromium = value(); break;
       case '--audit': opts.audit = path.resolve(value()); break;
       case '--shots-only': opts.shotsOnly = true; break;
@@ -770,7 +796,7 @@ async function checkPreview(browser, headers, prepared, header) {
     if (!blocked.includes(u)) blocked.push(u);
   };
 
-  const ctx = await browser.newContext({ viewport: VIEWPORT, deviceScaleFactor: 1, reducedMotion: 'no-preference', colorScheme: 'light', locale: 'zh-CN' });
+  const ctx = await browser.newContext({ viewport: VIEWPORT, deviceScaleFactor: 1, reducedMotion: 'no-preference', colorScheme: 'light', locale: 'zh-CN', timezoneId: PAGE_ZONE });
   const result = { shots: [] };
   try {
     await ctx.route('**/*', (route) => {
@@ -788,10 +814,7 @@ async function checkPreview(browser, headers, prepared, header) {
         p.close().catch(() => {});
       }
     });
-    // Today's date, but just after the turn of a minute: a page that changes once a minute (a
-    // progress bar, an hour hand) then keeps still through the whole check instead of moving
-    // during one of its still-watches about one run in thirty.
-    await ctx.clock.install({ time: Math.floor(Date.now() / 60000) * 60000 + 2000 });
+    await installPageClock(ctx);
     await ctx.addInitScript(INIT_SCRIPT);
     const page = await ctx.newPage();
     result.page = page;
@@ -905,9 +928,10 @@ async function checkNarrow(browser, prepared, header, claims) {
   const problems = [];
   const blocked = [];
   const pageUrl = pathToFileURL(prepared.pagePath).href;
-  const ctx = await browser.newContext({ viewport: NARROW, deviceScaleFactor: 1, reducedMotion: 'reduce', colorScheme: 'light', locale: 'zh-CN' });
+  const ctx = await browser.newContext({ viewport: NARROW, deviceScaleFactor: 1, reducedMotion: 'reduce', colorScheme: 'light', locale: 'zh-CN', timezoneId: PAGE_ZONE });
   try {
     await fence(ctx, pageUrl, blocked);
+    await installPageClock(ctx);
     await ctx.addInitScript(INIT_SCRIPT);
     const page = await ctx.newPage();
     listenForErrors(page, problems, 'at 360 px with reduced motion: ');
@@ -1086,8 +1110,10 @@ async function globalsOfBlankPage(browser, dir) {
     blankGlobals = (async () => {
       const file = path.join(dir, 'blank.html');
       fs.writeFileSync(file, '<!DOCTYPE html><html lang="zh-CN"><head><meta charset="utf-8"><title>空</title></head><body><p>空</p></body></html>');
-      const ctx = await browser.newContext({ viewport: VIEWPORT });
+      // The same clock as the effect's own page, so whatever it leaves on the window is no leak.
+      const ctx = await browser.newContext({ viewport: VIEWPORT, timezoneId: PAGE_ZONE });
       try {
+        await installPageClock(ctx);
         const page = await ctx.newPage();
         await page.goto(pathToFileURL(file).href, { waitUntil: 'load' });
         return new Set(await page.evaluate(() => Object.getOwnPropertyNames(window)));
@@ -1108,9 +1134,10 @@ async function checkStandards(browser, prepared, effect, claims, dir, index) {
   fs.writeFileSync(file, `<!DOCTYPE html><html lang="zh-CN"><head><meta charset="utf-8"><title>${escapeHtml(effect.name)}</title></head><body>\n${prepared.code}`);
   const pageUrl = pathToFileURL(file).href;
   const blank = await globalsOfBlankPage(browser, dir);
-  const ctx = await browser.newContext({ viewport: VIEWPORT, deviceScaleFactor: 1, reducedMotion: 'no-preference', colorScheme: 'light', locale: 'zh-CN' });
+  const ctx = await browser.newContext({ viewport: VIEWPORT, deviceScaleFactor: 1, reducedMotion: 'no-preference', colorScheme: 'light', locale: 'zh-CN', timezoneId: PAGE_ZONE });
   try {
     await fence(ctx, pageUrl, blocked);
+    await installPageClock(ctx);
     const page = await ctx.newPage();
     listenForErrors(page, problems, 'standards mode: ');
     await page.goto(pageUrl, { waitUntil: 'load', timeout: 20000 });
@@ -1356,10 +1383,11 @@ async function checkEffect(browser, headers, prepared, effect, dir, index) {
 
 // Only the picture of the preview page, for contact sheets made in a hurry; nothing is judged.
 async function shootOnly(browser, prepared) {
-  const ctx = await browser.newContext({ viewport: VIEWPORT, deviceScaleFactor: 1, reducedMotion: 'no-preference', colorScheme: 'light', locale: 'zh-CN' });
+  const ctx = await browser.newContext({ viewport: VIEWPORT, deviceScaleFactor: 1, reducedMotion: 'no-preference', colorScheme: 'light', locale: 'zh-CN', timezoneId: PAGE_ZONE });
   try {
     const pageUrl = pathToFileURL(prepared.pagePath).href;
     await fence(ctx, pageUrl, []);
+    await installPageClock(ctx);
     const page = await ctx.newPage();
     page.on('dialog', (d) => d.dismiss().catch(() => {}));
     await page.goto(pageUrl, { waitUntil: 'load', timeout: 60000 });
@@ -1479,7 +1507,7 @@ async function auditPage(browser, file) {
   if (axeSource === null) axeSource = fs.readFileSync(AXE_SOURCE_PATH, 'utf8');
   for (const [viewport, reducedMotion] of [[{ width: 1280, height: 900 }, 'no-preference'], [NARROW, 'reduce']]) {
     const where = `at ${viewport.width} px`;
-    const ctx = await browser.newContext({ viewport, deviceScaleFactor: 1, reducedMotion, locale: 'zh-CN' });
+    const ctx = await browser.newContext({ viewport, deviceScaleFactor: 1, reducedMotion, locale: 'zh-CN', timezoneId: PAGE_ZONE });
     try {
       const url = pathToFileURL(file).href;
       const blocked = [];
@@ -1547,6 +1575,7 @@ async function loadPlaywright() {
 
 async function main() {
   const opts = parseArgs(process.argv.slice(2));
+  if (opts.at !== undefined) pageMoment = opts.at;
   const { chromium } = await loadPlaywright();
   if (!opts.src && !opts.audit && !fs.existsSync(opts.lib)) {
     console.error(`check.mjs: moxia-lib not found at ${opts.lib}`);
